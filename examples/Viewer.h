@@ -1,0 +1,20 @@
+// Viewer.h - the names under which the example programs use the window toolkit.
+//
+// The programs are written against the classic Inventor names: a top-level
+// window handle called Widget, a render area and an examiner viewer.  Here
+// those names stand for the SoQt classes, so the lesson code reads the same
+// whichever window binding sits underneath.
+#ifndef EXAMPLES_VIEWER_H
+#define EXAMPLES_VIEWER_H
+
+#include <Inventor/Qt/SoQt.h>
+#include <Inventor/Qt/SoQtRenderArea.h>
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+
+class QWidget;
+
+typedef QWidget *Widget;                        // the top-level window SoQt::init returns
+typedef SoQtRenderArea SoXtRenderArea;          // a bare OpenGL area that shows a scene
+typedef SoQtExaminerViewer SoXtExaminerViewer;  // a render area with camera, headlight and mouse navigation
+
+#endif // EXAMPLES_VIEWER_H

@@ -1,0 +1,89 @@
+// What every program of the suite must do, checked for each line of
+// examples/programs.txt: a program added there is tested here at once.
+//
+// Windowed programs open their window with the listed title from their own
+// folder, draw a picture (kept as the gallery's picture of the program),
+// report no toolkit warnings, end with status 0 when the window is closed,
+// and end with status 1, not a crash, when there is no display to open.
+// Console programs run to the end with status 0.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace examples;
+
+namespace {
+
+std::vector<ProgramEntry> programsWhere(bool windowed)
+{
+    std::vector<ProgramEntry> chosen;
+    for (const auto &e : manifest())
+        if (e.windowed() == windowed) chosen.push_back(e);
+    return chosen;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info)
+{
+    std::string name = info.param.name;
+    for (char &c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+// What the toolkit prints when a scene or a file is not as it should be.
+bool hasToolkitComplaint(const std::string &err)
+{
+    return err.find("Coin warning") != std::string::npos || err.find("Coin error") != std::string::npos ||
+           err.find("Coin read error") != std::string::npos || err.find("Inventor read error") != std::string::npos;
+}
+
+class WindowedProgram : public ::testing::TestWithParam<ProgramEntry> {};
+class ConsoleProgram : public ::testing::TestWithParam<ProgramEntry> {};
+
+} // namespace
+
+TEST_P(WindowedProgram, OpensDrawsAndClosesCleanly)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay display;
+    Program program(display, p.name, {.arguments = p.arguments});
+    Window window = program.window(p.title);
+
+    // Something other than the empty background fills part of the GL area.
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.02; });
+    EXPECT_GT(picture.fraction(notBlack), 0.02) << "the window stays empty";
+    picture.save(buildDir() + "/gallery/" + p.name + ".png");
+
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_FALSE(hasToolkitComplaint(program.err())) << program.err();
+}
+
+TEST_P(WindowedProgram, EndsWithStatusOneWithoutADisplay)
+{
+    const ProgramEntry &p = GetParam();
+    struct Case {
+        const char *what;
+        RunOptions options;
+    } cases[] = {
+        {"DISPLAY unset", {.arguments = p.arguments, .unset = {"DISPLAY"}}},
+        {"no server on DISPLAY", {.arguments = p.arguments, .environment = {{"DISPLAY", ":9999"}}}},
+    };
+    for (auto &c : cases) {
+        Program program(p.name, c.options);
+        EXPECT_EQ(program.wait(), 1) << c.what << "; stderr: " << program.err();
+    }
+}
+
+TEST_P(ConsoleProgram, RunsToTheEnd)
+{
+    const ProgramEntry &p = GetParam();
+    Program program(p.name, {.arguments = p.arguments});
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    EXPECT_FALSE(hasToolkitComplaint(program.err())) << program.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(true)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(false)), nameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConsoleProgram);

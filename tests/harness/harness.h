@@ -1,0 +1,240 @@
+// harness.h - what the tests use to run the suite's programs as a user would.
+//
+//   VirtualDisplay  a private X server (Xvfb) with a window manager on it
+//   Program         one program started from a folder, its output captured,
+//                   its run time bounded
+//   Window          its top-level window: pictures, mouse and keys, resize,
+//                   close through the window manager
+//   Picture         pixels, with the colour questions tests ask of them
+//   Scene           Inventor files read back with the toolkit itself
+//   DataTree        a scratch copy of the suite's folder layout, for runs
+//                   with missing or broken data files
+//
+// Everything a test leaves behind (output, pictures, scene dumps) is kept
+// in <build>/test-output/<Suite.Test>/ for a person to look at.
+#ifndef EXAMPLES_TEST_HARNESS_H
+#define EXAMPLES_TEST_HARNESS_H
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+class SoNode;
+class SoType;
+typedef struct _XDisplay Display;
+
+namespace examples {
+
+using Seconds = std::chrono::duration<double>;
+
+// Paths of the build and source trees, and of this test's own output folder.
+std::string buildDir();
+std::string sourceDir();
+std::string programDir(const std::string &name);  // <build>/examples/NAME
+std::string testOutputDir();                      // made fresh for each test
+
+std::string readText(const std::string &path);
+void writeText(const std::string &path, const std::string &text);
+std::vector<std::string> lines(const std::string &text);
+bool fileExists(const std::string &path);
+
+// Waits until `done` holds, checking every 50 ms; false if time ran out.
+bool waitUntil(const std::function<bool()> &done, Seconds timeout);
+
+// One line of examples/programs.txt.
+struct ProgramEntry {
+    std::string name, component, title;
+    std::vector<std::string> data, arguments;
+    std::string teaches;
+    bool windowed() const { return component == "render-area" || component == "examiner-viewer"; }
+};
+std::vector<ProgramEntry> manifest();
+void PrintTo(const ProgramEntry &entry, std::ostream *out);  // how test names show it
+ProgramEntry manifestEntry(const std::string &name);
+
+struct Rgb {
+    int r, g, b;
+};
+struct Rect {
+    int x, y, width, height;
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+using ColourTest = std::function<bool(Rgb)>;
+
+// Colour tests for the questions the pictures answer.
+bool isRed(Rgb c);        // clearly red: a lit or shaded red surface
+bool isBlack(Rgb c);      // the empty background of a render area
+bool isBlueish(Rgb c);    // blue dominates
+bool isGrey(Rgb c, int level, int tolerance = 12);
+bool notBlack(Rgb c);
+
+class Picture {
+public:
+    Picture() = default;
+    Picture(int width, int height, std::vector<unsigned char> rgb);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Rect whole() const { return {0, 0, width_, height_}; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    Rgb at(int x, int y) const;
+    Picture crop(const Rect &r) const;
+    // Share of pixels of `area` that pass `test`, 0 to 1.
+    double fraction(const Rect &area, const ColourTest &test) const;
+    double fraction(const ColourTest &test) const { return fraction(whole(), test); }
+    // The smallest rectangle holding every pixel that passes `test`.
+    std::optional<Rect> bounds(const ColourTest &test) const;
+    Rgb mean(const Rect &area) const;
+    // Pixels whose colour differs from `other`'s by more than `tolerance`
+    // in any channel; pictures of different sizes differ everywhere.
+    long differences(const Picture &other, int tolerance = 24) const;
+    bool save(const std::string &path) const;  // as PNG
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> rgb_;
+};
+
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width = 1024, int height = 768);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+    const std::string &name() const { return name_; }  // ":N"
+    Display *connection() const { return x_; }
+    // Top-level client windows the window manager knows of.
+    std::vector<unsigned long> clientWindows() const;
+    std::string titleOf(unsigned long window) const;
+private:
+    pid_t server_ = -1, windowManager_ = -1;
+    std::string name_;
+    Display *x_ = nullptr;
+};
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    std::string directory;  // empty: the program's own folder
+    std::map<std::string, std::string> environment;  // added or replaced
+    std::vector<std::string> unset;  // variables taken out of the environment
+    bool inspect = true;  // preload the inspector (windowed programs)
+    Seconds timeout = Seconds(90);  // the program is killed after that
+};
+
+class Program;
+
+class Window {
+public:
+    Window(const VirtualDisplay &display, Program &program, unsigned long id);
+    unsigned long id() const { return id_; }
+    std::string title() const;
+    Rect geometry() const;  // client area, on the screen
+    // The OpenGL area inside the window, as the toolkit lays it out.
+    Rect glArea() const;
+    // The picture on the screen: the whole client area, or the GL area.
+    Picture shot() const;
+    Picture glShot() const;
+    // Waits until the GL area's picture passes `test`; returns the last picture.
+    Picture waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout = Seconds(20)) const;
+
+    // Input as a user gives it, through the X server. Points are in pixels
+    // within the GL area.
+    void moveTo(int x, int y) const;
+    void press(int button = 1) const;
+    void release(int button = 1) const;
+    void click(int x, int y, int button = 1) const;
+    void drag(int fromX, int fromY, int toX, int toY, int button = 1, int steps = 20) const;
+    void keyDown(const std::string &keysym) const;  // an X keysym name: "p", "Up", "Escape"
+    void keyUp(const std::string &keysym) const;
+    void key(const std::string &keysym) const { keyDown(keysym); keyUp(keysym); }
+    void focus() const;  // makes it the active window and waits for the keyboard focus
+    // Asks the window manager for a new client size; waits until the GL
+    // area has been laid out again.
+    void resize(int width, int height) const;
+    // Closes it as a user does, through the window manager.
+    void close() const;
+private:
+    const VirtualDisplay &display_;
+    Program &program_;
+    unsigned long id_;
+};
+
+class Program {
+public:
+    Program(const VirtualDisplay &display, const std::string &name, RunOptions options = {});
+    // A console program, or a run that needs no display.
+    Program(const std::string &name, RunOptions options = {});
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Waits for the end; the exit status, 128 + signal if killed by one.
+    // Fails the test (and kills the program) if it runs past the timeout.
+    int wait(Seconds timeout = Seconds(60));
+    // Waits for a top-level window with this title. Fails the test if none
+    // comes, or the program ends first.
+    Window window(const std::string &title, Seconds timeout = Seconds(30));
+    // Whether a window with that title shows up before the program ends.
+    bool showedWindow(const std::string &title, Seconds timeout = Seconds(30));
+    std::string out() const;  // what it wrote so far
+    std::string err() const;
+    std::string ask(const std::string &request, Seconds timeout = Seconds(15));
+    // The scene as the component holds it, in Inventor ASCII, also kept in
+    // the test's folder as scene-N.iv.
+    std::string sceneText();
+    // The same, read back with the toolkit; referenced, owned by the caller.
+    SoNode *scene();
+    std::map<std::string, std::string> info();
+    const std::chrono::steady_clock::time_point &started() const { return started_; }
+private:
+    void start(const std::string &display, const std::string &name, RunOptions options);
+    pid_t pid_ = -1;
+    int status_ = -1;
+    std::string outPath_, errPath_, inspectDir_;
+    int dumps_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    Seconds timeout_;
+    const VirtualDisplay *display_ = nullptr;
+};
+
+// Scenes read with the toolkit.
+// Reads an Inventor file or text; null if it does not read. What the
+// toolkit reported while reading (errors and warnings) goes to `messages`.
+SoNode *readScene(const std::string &path, std::string *messages = nullptr);
+SoNode *readSceneText(const std::string &text, std::string *messages = nullptr);
+// Nodes of a type (and, if given, a name) in traversal order.
+std::vector<SoNode *> findNodes(SoNode *root, const SoType &type, const std::string &name = "");
+template <class T> T *findNode(SoNode *root, const std::string &name = "")
+{
+    std::vector<SoNode *> found = findNodes(root, T::getClassTypeId(), name);
+    return found.empty() ? nullptr : static_cast<T *>(found.front());
+}
+// Index of `child` among `parent`'s children, -1 if it is not one.
+int childIndex(SoNode *parent, SoNode *child);
+
+// A scratch tree laid out like the suite: <root>/examples/NAME for the
+// program to start in, and <root>/Data/models for the files it reads.
+class DataTree {
+public:
+    explicit DataTree(const std::string &name);  // under the test's output folder
+    std::string programDir(const std::string &program) const;  // made on demand
+    std::string modelPath(const std::string &file) const;
+    void write(const std::string &file, const std::string &text) const;  // into Data/models
+    void copyFromSuite(const std::string &file) const;
+private:
+    std::string root_;
+};
+
+} // namespace examples
+
+#endif // EXAMPLES_TEST_HARNESS_H

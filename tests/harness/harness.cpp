@@ -512,10 +512,17 @@ Picture Window::glShot() const { return shot().crop(glArea()); }
 Picture Window::waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout) const
 {
     Picture last;
-    waitUntil([&] {
+    bool passed = waitUntil([&] {
         last = glShot();
         return test(last);
     }, timeout);
+    if (!passed) {
+        // Kept for a person to see what the test saw.
+        static int missed = 0;
+        std::string stem = testOutputDir() + "/unexpected-" + std::to_string(++missed);
+        last.save(stem + "-gl.png");
+        shot().save(stem + "-window.png");
+    }
     return last;
 }
 

@@ -1,4 +1,4 @@
-// startup-failure-exit.cpp - make a failed toolkit start-up end with status 1.
+// platform-startup-failure.cpp - make a failed toolkit start-up end with status 1.
 //
 // Every windowed program tests the window that SoQt::init returns and exits
 // with status 1 when there is none. With Qt 5 underneath, that test never

@@ -5,7 +5,9 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoInteraction.h>
+#include <Inventor/SoOutput.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/actions/SoWriteAction.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
 #include <Inventor/nodekits/SoNodeKit.h>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -848,6 +851,20 @@ SoNode *readSceneText(const std::string &text, std::string *messages)
     SoInput in;
     in.setBuffer(text.data(), text.size());
     return readFrom(in, messages);
+}
+
+std::string writeSceneText(SoNode *node)
+{
+    initToolkit();
+    SoWriteAction writer;
+    writer.getOutput()->setBuffer(std::malloc(1024), 1024, std::realloc);
+    writer.apply(node);
+    void *buffer;
+    size_t size;
+    writer.getOutput()->getBuffer(buffer, size);
+    std::string text(static_cast<const char *>(buffer), size);
+    std::free(buffer);
+    return text;
 }
 
 std::vector<SoNode *> findNodes(SoNode *root, const SoType &type, const std::string &name)

@@ -212,6 +212,9 @@ private:
 // toolkit reported while reading (errors and warnings) goes to `messages`.
 SoNode *readScene(const std::string &path, std::string *messages = nullptr);
 SoNode *readSceneText(const std::string &text, std::string *messages = nullptr);
+// What SoWriteAction writes for the node, header included: the text a
+// program that writes a scene on standard output gives for it.
+std::string writeSceneText(SoNode *node);
 // Nodes of a type (and, if given, a name) in traversal order.
 std::vector<SoNode *> findNodes(SoNode *root, const SoType &type, const std::string &name = "");
 template <class T> T *findNode(SoNode *root, const std::string &name = "")

@@ -1,0 +1,171 @@
+// Scenes read from Inventor text: from a file through readFile
+// (shelf-loader), and from a text held in the program (inline-scene).
+
+#include "harness.h"
+
+#include <Inventor/nodes/SoCoordinate3.h>
+#include <Inventor/nodes/SoIndexedFaceSet.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
+#include <Inventor/nodes/SoNormal.h>
+#include <Inventor/nodes/SoNormalBinding.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShape.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace examples;
+
+namespace {
+
+// The group under which the viewer keeps the scene it was given.
+SoGroup *givenScene(SoNode *viewerScene)
+{
+    SoGroup *given = findNode<SoSeparator>(viewerScene, "soqt->userscenegraphroot");
+    EXPECT_TRUE(given) << "the viewer's scene has no place for the program's own";
+    return given;
+}
+
+} // namespace
+
+TEST(ShelfLoader, ShowsTheWholeBookshelfFile)
+{
+    VirtualDisplay display;
+    Program program(display, "shelf-loader");
+    program.window("File Reader");
+    SoNode *scene = program.scene();
+    SoGroup *given = givenScene(scene);
+    ASSERT_TRUE(given);
+    ASSERT_EQ(given->getNumChildren(), 1);
+
+    SoNode *file = readScene(sourceDir() + "/Data/models/bookshelf.iv");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(writeSceneText(given->getChild(0)), writeSceneText(file)) << "the viewer shows something else";
+    file->unref();
+    scene->unref();
+    EXPECT_EQ(program.err(), "");
+}
+
+TEST(ShelfLoader, SaysWhyAndShowsAnEmptyViewer_WhenTheFileIsMissingOrDoesNotRead)
+{
+    const std::string cannotOpen = "Cannot open file ../../Data/models/bookshelf.iv";
+    const std::string cannotRead = "Problem reading file";
+    DataTree empty("no-file");
+    DataTree broken("broken");
+    broken.write("bookshelf.iv", "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
+    DataTree notInventor("not-inventor");
+    notInventor.write("bookshelf.iv", "three shelves, forty books\n");
+
+    struct Case {
+        const char *what;
+        std::string directory, message, notMessage;
+    } cases[] = {
+        {"started outside its folder", empty.programDir("somewhere/else"), cannotOpen, cannotRead},
+        {"no bookshelf.iv", empty.programDir("shelf-loader"), cannotOpen, cannotRead},
+        {"a syntax error", broken.programDir("shelf-loader"), cannotRead, cannotOpen},
+        {"not an Inventor file", notInventor.programDir("shelf-loader"), cannotRead, cannotOpen},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay display;
+        Program program(display, "shelf-loader", {.directory = c.directory});
+        Window window = program.window("File Reader");
+
+        SoNode *scene = program.scene();
+        SoGroup *given = givenScene(scene);
+        EXPECT_TRUE(given && given->getNumChildren() == 0) << "the viewer holds a scene";
+        EXPECT_TRUE(findNodes(scene, SoShape::getClassTypeId()).empty()) << "the viewer has shapes to show";
+        scene->unref();
+        EXPECT_EQ(window.glShot().fraction(notBlack), 0.0) << "the empty viewer shows something";
+
+        window.close();
+        EXPECT_EQ(program.wait(), 0);
+        std::vector<std::string> err = lines(program.err());
+        EXPECT_NE(std::find(err.begin(), err.end(), c.message), err.end()) << program.err();
+        EXPECT_EQ(std::find(err.begin(), err.end(), c.notMessage), err.end()) << program.err();
+        EXPECT_EQ(program.out(), "");
+    }
+}
+
+namespace {
+
+// Whether a pixel shows `colour`, lit more or less brightly: its channels
+// stand in the colour's proportions.
+ColourTest shadeOf(SbColor colour)
+{
+    float top = std::max({colour[0], colour[1], colour[2]});
+    return [=](Rgb c) {
+        int brightest = std::max({c.r, c.g, c.b});
+        if (brightest < 60) return false;
+        int channels[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(channels[i] / float(brightest) - colour[i] / top) > 0.2f) return false;
+        return true;
+    };
+}
+
+} // namespace
+
+TEST(InlineScene, ShowsTwelveFacesEachInItsOwnColour)
+{
+    VirtualDisplay display;
+    Program program(display, "inline-scene");
+    Window window = program.window("String Reader");
+
+    // The scene the text holds, as the viewer shows it.
+    SoNode *scene = program.scene();
+    SoGroup *given = givenScene(scene);
+    ASSERT_TRUE(given && given->getNumChildren() == 1);
+    SoNode *solid = given->getChild(0);
+    SoNormal *normals = findNode<SoNormal>(solid);
+    SoNormalBinding *normalBinding = findNode<SoNormalBinding>(solid);
+    SoMaterial *material = findNode<SoMaterial>(solid);
+    SoMaterialBinding *materialBinding = findNode<SoMaterialBinding>(solid);
+    SoCoordinate3 *points = findNode<SoCoordinate3>(solid);
+    SoIndexedFaceSet *faces = findNode<SoIndexedFaceSet>(solid);
+    ASSERT_TRUE(normals && normalBinding && material && materialBinding && points && faces);
+
+    EXPECT_EQ(normals->vector.getNum(), 12);
+    EXPECT_EQ(normalBinding->value.getValue(), int(SoNormalBinding::PER_FACE));
+    EXPECT_EQ(material->diffuseColor.getNum(), 12);
+    EXPECT_EQ(materialBinding->value.getValue(), int(SoMaterialBinding::PER_FACE));
+    EXPECT_EQ(points->point.getNum(), 20);
+
+    // Twelve faces of five corners each, every index a point of the solid.
+    std::vector<int> corners;
+    int run = 0;
+    for (int i = 0; i < faces->coordIndex.getNum(); ++i) {
+        int index = faces->coordIndex[i];
+        if (index < 0) {
+            corners.push_back(run);
+            run = 0;
+        } else {
+            EXPECT_LT(index, 20);
+            ++run;
+        }
+    }
+    EXPECT_EQ(run, 0) << "the last face is not closed";
+    EXPECT_EQ(corners, std::vector<int>(12, 5));
+
+    const SbColor first[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(material->diffuseColor[i] == first[i]) << "face " << i << " has another colour";
+    scene->unref();
+
+    // From the front the viewer shows four faces whole: red, cyan,
+    // magenta and yellow-green, each in its own colour.
+    struct Face {
+        const char *what;
+        SbColor colour;
+    } front[] = {{"red", {1, 0, 0}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}}, {"yellow-green", {0.5, 1, 0}}};
+    Picture picture = window.waitForPicture([&](const Picture &p) {
+        return std::all_of(std::begin(front), std::end(front),
+                           [&](const Face &f) { return p.fraction(shadeOf(f.colour)) > 0.02; });
+    });
+    picture.save(testOutputDir() + "/dodecahedron.png");
+    for (const auto &face : front)
+        EXPECT_GT(picture.fraction(shadeOf(face.colour)), 0.02) << "no " << face.what << " face to be seen";
+}

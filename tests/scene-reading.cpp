@@ -53,22 +53,7 @@ TEST(ShelfLoader, SaysWhyAndShowsAnEmptyViewer_WhenTheFileIsMissingOrDoesNotRead
 {
     const std::string cannotOpen = "Cannot open file ../../Data/models/bookshelf.iv";
     const std::string cannotRead = "Problem reading file";
-    DataTree empty("no-file");
-    DataTree broken("broken");
-    broken.write("bookshelf.iv", "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
-    DataTree notInventor("not-inventor");
-    notInventor.write("bookshelf.iv", "three shelves, forty books\n");
-
-    struct Case {
-        const char *what;
-        std::string directory, message, notMessage;
-    } cases[] = {
-        {"started outside its folder", empty.programDir("somewhere/else"), cannotOpen, cannotRead},
-        {"no bookshelf.iv", empty.programDir("shelf-loader"), cannotOpen, cannotRead},
-        {"a syntax error", broken.programDir("shelf-loader"), cannotRead, cannotOpen},
-        {"not an Inventor file", notInventor.programDir("shelf-loader"), cannotRead, cannotOpen},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : dataFaults("shelf-loader", "bookshelf.iv")) {
         SCOPED_TRACE(c.what);
         VirtualDisplay display;
         Program program(display, "shelf-loader", {.directory = c.directory});
@@ -84,8 +69,9 @@ TEST(ShelfLoader, SaysWhyAndShowsAnEmptyViewer_WhenTheFileIsMissingOrDoesNotRead
         window.close();
         EXPECT_EQ(program.wait(), 0);
         std::vector<std::string> err = lines(program.err());
-        EXPECT_NE(std::find(err.begin(), err.end(), c.message), err.end()) << program.err();
-        EXPECT_EQ(std::find(err.begin(), err.end(), c.notMessage), err.end()) << program.err();
+        const std::string &message = c.fileOpens ? cannotRead : cannotOpen, &other = c.fileOpens ? cannotOpen : cannotRead;
+        EXPECT_NE(std::find(err.begin(), err.end(), message), err.end()) << program.err();
+        EXPECT_EQ(std::find(err.begin(), err.end(), other), err.end()) << program.err();
         EXPECT_EQ(program.out(), "");
     }
 }

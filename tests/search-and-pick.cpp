@@ -109,24 +109,10 @@ TEST(NodeFinder, PutsADefaultDirectionalLightFirst_InAScene_WithoutOne)
 
 TEST(NodeFinder, EndsWithStatusOneAndWritesNothing_WhenTheFileIsMissingOrUnreadable)
 {
-    DataTree empty("no-file");
-    DataTree broken("broken");
-    broken.write("bird.iv", header + "\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
-    DataTree notInventor("not-inventor");
-    notInventor.write("bird.iv", "a bird, in words: small, brown, sings\n");
+    std::vector<DataFault> cases = dataFaults("node-finder", "bird.iv");
     DataTree folder("folder");
     std::filesystem::create_directories(folder.modelPath("bird.iv"));
-
-    struct Case {
-        const char *what;
-        std::string directory;
-    } cases[] = {
-        {"started outside its folder", empty.programDir("somewhere/else")},
-        {"no bird.iv", empty.programDir("node-finder")},
-        {"a syntax error", broken.programDir("node-finder")},
-        {"not an Inventor file", notInventor.programDir("node-finder")},
-        {"bird.iv is a folder", folder.programDir("node-finder")},
-    };
+    cases.push_back({"bird.iv a folder", folder.programDir("node-finder"), true});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Program program("node-finder", {.directory = c.directory});

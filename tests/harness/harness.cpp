@@ -910,4 +910,19 @@ void DataTree::copyFromSuite(const std::string &file) const
     fs::copy_file(sourceDir() + "/Data/models/" + file, modelPath(file), fs::copy_options::overwrite_existing);
 }
 
+std::vector<DataFault> dataFaults(const std::string &program, const std::string &file)
+{
+    DataTree empty("no-" + file);
+    DataTree broken("broken-" + file);
+    broken.write(file, "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
+    DataTree notInventor("not-inventor-" + file);
+    notInventor.write(file, "this is not a scene file\n");
+    return {
+        {"started outside its folder", empty.programDir("somewhere/else"), false},
+        {"no " + file, empty.programDir(program), false},
+        {"a syntax error in " + file, broken.programDir(program), true},
+        {file + " not an Inventor file", notInventor.programDir(program), true},
+    };
+}
+
 } // namespace examples

@@ -238,6 +238,16 @@ private:
     std::string root_;
 };
 
+// The ways a program's data file can let it down, each as a folder to start
+// the program in: started outside its own folder, the file missing, a file
+// with a syntax error, a file that is not an Inventor file at all.
+struct DataFault {
+    std::string what;
+    std::string directory;
+    bool fileOpens;  // the file is there, and only reading it fails
+};
+std::vector<DataFault> dataFaults(const std::string &program, const std::string &file);
+
 } // namespace examples
 
 #endif // EXAMPLES_TEST_HARNESS_H

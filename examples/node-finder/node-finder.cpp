@@ -1,11 +1,11 @@
 /*
- * node-finder: no window; writes a scene on standard output
+ * node-finder: no window
  *
  * Shows:    the search and write actions. A search action looks through a
  *           scene read from a file for a light of any kind; when there is
  *           none, a directional light is put at the front of the scene.
  *           A write action then writes the whole scene as Inventor text.
- * Controls: none; it runs once and ends.
+ * Controls: none; it prints the scene on standard output and exits.
  * Data:     ../../Data/models/bird.iv (a robin on a branch, with no light of
  *           its own). A missing or unreadable file ends the program with
  *           status 1 and nothing written.

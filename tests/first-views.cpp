@@ -174,22 +174,7 @@ TEST(FirstViews, InspectShapeDragTurnsTheView)
 
 TEST(FirstViews, InspectModelEndsWithStatusOneWhenTheModelIsMissingOrBroken)
 {
-    DataTree empty("no-model");
-    DataTree broken("broken-model");
-    broken.write("dogDish.iv", "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
-    DataTree notInventor("not-inventor");
-    notInventor.write("dogDish.iv", "this is not a scene file\n");
-
-    struct Case {
-        const char *what;
-        std::string directory;
-    } cases[] = {
-        {"started outside its folder", empty.programDir("somewhere/else")},
-        {"no dogDish.iv", empty.programDir("inspect-model")},
-        {"a syntax error", broken.programDir("inspect-model")},
-        {"not an Inventor file", notInventor.programDir("inspect-model")},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : dataFaults("inspect-model", "dogDish.iv")) {
         SCOPED_TRACE(c.what);
         VirtualDisplay display;
         Program program(display, "inspect-model", {.directory = c.directory});

@@ -1,0 +1,24 @@
+// qt-offscreen-contexts.h - offscreen OpenGL contexts for SoOffscreenRenderer, made by Qt.
+//
+// Coin 4.0.0 makes the contexts of its offscreen renderer with GLX itself,
+// and on a current X server that fails: it first asks for an indirect GLX
+// context, which the server refuses, and where indirect contexts are
+// allowed it computes a largest tile of 1 x 0 pixels from the server's
+// pbuffer limits. SoOffscreenRenderer::render then returns FALSE on every
+// ordinary desktop.
+//
+// The toolkit lets a program hand it the offscreen contexts instead
+// (cc_glglue_context_set_offscreen_cb_functions). useQtOffscreenContexts()
+// does that with the contexts Qt makes for the program's own windows: each
+// offscreen context is a QOpenGLContext on a QOffscreenSurface that draws
+// into a framebuffer object of the size the renderer asks for.
+//
+// Call it once, after SoQt::init (Qt's application must exist) and before
+// the first offscreen render. If no context can be made at all, render()
+// still returns FALSE, as it would without this.
+#ifndef EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
+#define EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
+
+void useQtOffscreenContexts();
+
+#endif // EXAMPLES_QT_OFFSCREEN_CONTEXTS_H

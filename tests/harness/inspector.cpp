@@ -12,11 +12,13 @@
 //          Inventor ASCII. It is a copy without field connections, so the
 //          values that engines drive are frozen as they are at the request.
 //   info   one "key value..." line each: component class, title, the
-//          OpenGL area's place and size in the top-level window, and the
-//          size of the viewport region.
+//          OpenGL area's place and size in the top-level window, the
+//          size of the viewport region, and the screen's pixels per inch
+//          as the offscreen renderer reckons them.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
+#include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoWriteAction.h>
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -54,7 +57,8 @@ std::string describe(SoQtRenderArea *area)
     text << "component " << area->getTypeId().getName().getString() << "\n"
          << "title " << (area->getTitle() ? area->getTitle() : "") << "\n"
          << "glarea " << at.x() << " " << at.y() << " " << gl->width() << " " << gl->height() << "\n"
-         << "viewport " << viewport[0] << " " << viewport[1] << "\n";
+         << "viewport " << viewport[0] << " " << viewport[1] << "\n"
+         << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n";
     return text.str();
 }
 

@@ -1,0 +1,153 @@
+/*
+ * postscript-dump: "Print to PostScript"
+ *
+ * Shows:    printing. Each press of P renders the scene again, offscreen,
+ *           at a printer's resolution of 75 pixels per inch, and writes the
+ *           picture to a PostScript file. The print has the window's size
+ *           in inches, and shows the view of the window: an editor viewer
+ *           keeps its camera inside the application's scene, so the
+ *           offscreen renderer sees the same camera.
+ * Usage:    postscript-dump infile.iv outfile.ps
+ * Controls: Escape (or the arrow button) switches between viewing and
+ *           picking; in picking mode P prints, replacing the file's
+ *           content. In viewing mode, left drag turns the view, middle
+ *           drag pans, left + middle drag zooms. Close the window to quit.
+ * Data:     the scene file named first (the suite passes
+ *           ../../Data/models/dogDish.iv). A missing or unreadable file, or
+ *           an output file that cannot be opened, ends the program with
+ *           status 1.
+ */
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoOffscreenRenderer.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/nodes/SoEventCallback.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "../Viewer.h"
+#include "../common/qt-offscreen-contexts.h"
+
+// What the key callback needs to print: handed to it as user data.
+struct cbdata {
+    SoXtExaminerViewer *vwr;  // its window's size sets the size of the print
+    char *filename;           // the PostScript file to write
+    SoNode *scene;            // what to print
+};
+typedef struct cbdata callbackData;
+
+// Renders `root` offscreen at printerDPI pixels per inch, as large in inches
+// as the viewer's window is on the screen, and writes it to `file` as
+// PostScript. FALSE if it could not be rendered or written.
+SbBool printToPostScript(SoNode *root, FILE *file, SoXtExaminerViewer *viewer, int printerDPI)
+{
+    // The window's size in inches: its pixels over the screen's pixels per inch.
+    const SbViewportRegion &vp = viewer->getViewportRegion();
+    const SbVec2s &imagePixSize = vp.getViewportSizePixels();
+    float pixPerInch = SoOffscreenRenderer::getScreenPixelsPerInch();
+    SbVec2f imageInches((float)imagePixSize[0] / pixPerInch, (float)imagePixSize[1] / pixPerInch);
+
+    // The same inches at the printer's resolution.
+    SbVec2s postScriptRes((short)(imageInches[0] * printerDPI), (short)(imageInches[1] * printerDPI));
+    SbViewportRegion myViewport;
+    myViewport.setWindowSize(postScriptRes);
+    myViewport.setPixelsPerInch((float)printerDPI);
+
+    SoOffscreenRenderer *myRenderer = new SoOffscreenRenderer(myViewport);
+    if (!myRenderer->render(root)) {
+        delete myRenderer;
+        return FALSE;
+    }
+    // The file is flushed here so that a write that fails (a full disk)
+    // is reported as a failed print, not as a print done.
+    SbBool written = myRenderer->writeToPostScript(file) && fflush(file) == 0 && !ferror(file);
+    delete myRenderer;
+    return written;
+}
+
+// Called for every keyboard event that reaches the scene; prints on a
+// press of P and lets every other event pass.
+void processKeyEvents(void *data, SoEventCallback *cb)
+{
+    if (!SoKeyboardEvent::isKeyPressEvent(cb->getEvent(), SoKeyboardEvent::P)) return;
+
+    callbackData *cbData = (callbackData *)data;
+    FILE *myFile = fopen(cbData->filename, "w");
+    if (myFile == NULL) {
+        fprintf(stderr, "Cannot open output file\n");
+        exit(1);
+    }
+
+    printf("Printing scene... ");
+    fflush(stdout);
+    if (!printToPostScript(cbData->scene, myFile, cbData->vwr, 75)) {
+        fprintf(stderr, "Cannot print image\n");
+        fclose(myFile);
+        exit(1);
+    }
+    fclose(myFile);
+    printf("  ...done printing.\n");
+    fflush(stdout);
+
+    // Handled: the event goes no further.
+    cb->setHandled();
+}
+
+int main(int argc, char **argv)
+{
+    Widget appWindow = SoQt::init(argv[0], "SoQt");
+    if (appWindow == NULL) exit(1);
+
+    if (argc != 3) {
+        fprintf(stderr, "Usage: %s infile.iv outfile.ps\n", argv[0]);
+        exit(1);
+    }
+
+    // Platform fix: the toolkit's own offscreen contexts do not work on a
+    // current X server, so the offscreen renderer is given contexts made
+    // by Qt (see common/qt-offscreen-contexts.h).
+    useQtOffscreenContexts();
+
+    printf("To print the scene: press the 'p' key while in picking mode\n");
+
+    // An event callback node sees the events that the viewer passes down
+    // the scene: in picking mode, all of them.
+    SoSeparator *root = new SoSeparator;
+    SoEventCallback *eventCB = new SoEventCallback;
+    root->ref();
+    root->addChild(eventCB);
+
+    SoInput myInput;
+    if (!myInput.openFile(argv[1], FALSE)) exit(1);
+    SoSeparator *geomObject = SoDB::readAll(&myInput);
+    if (geomObject == NULL) exit(1);
+    root->addChild(geomObject);
+
+    // EDITOR, not the default BROWSER: the viewer puts its camera into
+    // root itself, so the scene handed to the offscreen renderer holds the
+    // camera of the window, and the print shows the window's view.
+    SoXtExaminerViewer *viewer =
+        new SoXtExaminerViewer(appWindow, NULL, TRUE, SoXtExaminerViewer::BUILD_ALL, SoXtExaminerViewer::EDITOR);
+    viewer->setSceneGraph(root);
+    viewer->setTitle("Print to PostScript");
+
+    callbackData *record = new callbackData;
+    record->vwr = viewer;
+    record->filename = argv[2];
+    // What the window draws: the viewer's whole scene. Its headlight lies
+    // outside root, and without it a scene that brings no light of its own
+    // would print almost black.
+    record->scene = viewer->getSceneManager()->getSceneGraph();
+    eventCB->addEventCallback(SoKeyboardEvent::getClassTypeId(), processKeyEvents, record);
+
+    viewer->show();
+    SoQt::show(appWindow);
+    SoQt::mainLoop();
+    return 0;
+}

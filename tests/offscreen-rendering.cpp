@@ -1,0 +1,454 @@
+// Rendering without a window: postscript-dump prints the viewer's scene to
+// a PostScript file on each P press, offscreen-decal renders a figure into
+// the texture of a cube once at start-up. Both run on a plain virtual X
+// server, which allows no indirect GLX.
+
+#include "harness.h"
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoRotationXYZ.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+using namespace examples;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const dish = "../../Data/models/dogDish.iv";
+
+int count(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The image size a PostScript file from the toolkit declares, in pixels.
+SbVec2s imageSize(const std::string &postScript)
+{
+    std::smatch w, h;
+    if (!std::regex_search(postScript, w, std::regex("/image_wd (\\d+) def")) ||
+        !std::regex_search(postScript, h, std::regex("/image_ht (\\d+) def")))
+        return SbVec2s(-1, -1);
+    return SbVec2s(short(std::stoi(w[1])), short(std::stoi(h[1])));
+}
+
+// The PostScript file drawn by Ghostscript, as a printer would draw it.
+Picture drawPostScript(const std::string &path, float pixelsPerInch)
+{
+    std::string png = path + ".png";
+    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop -r" +
+                          std::to_string(pixelsPerInch) + " -sOutputFile='" + png + "' '" + path + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "Ghostscript could not draw " << path;
+    QImage image(QString::fromStdString(png));
+    if (image.isNull()) return Picture();
+    image = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < image.height(); ++y)
+        rgb.insert(rgb.end(), image.constScanLine(y), image.constScanLine(y) + 3 * image.width());
+    return Picture(image.width(), image.height(), std::move(rgb));
+}
+
+// Where a shape lies in a picture, as fractions of the picture's size.
+struct Placement {
+    double left, top, right, bottom;
+};
+Placement placement(const Picture &p, const ColourTest &colour)
+{
+    std::optional<Rect> b = p.bounds(colour);
+    if (!b) return {0, 0, 0, 0};
+    return {double(b->x) / p.width(), double(b->y) / p.height(), double(b->right()) / p.width(),
+            double(b->bottom()) / p.height()};
+}
+
+// The window's GL area and the screen's pixels per inch, as the program sees them.
+struct Screen {
+    int width, height;
+    float pixelsPerInch;
+};
+Screen screenOf(Program &program)
+{
+    std::map<std::string, std::string> info = program.info();
+    std::istringstream gl(info["glarea"]), viewport(info["viewport"]);
+    int x, y, w, h, vw, vh;
+    gl >> x >> y >> w >> h;
+    viewport >> vw >> vh;
+    EXPECT_EQ(vw, w);
+    EXPECT_EQ(vh, h);
+    return {w, h, std::stof(info["pixelsperinch"])};
+}
+
+// The size of a print of that window at 75 pixels per inch, computed as
+// the program must: in single precision, truncated.
+SbVec2s printSize(const Screen &s)
+{
+    float inchesWide = float(s.width) / s.pixelsPerInch, inchesHigh = float(s.height) / s.pixelsPerInch;
+    return SbVec2s(short(inchesWide * 75), short(inchesHigh * 75));
+}
+
+std::string describe(const SbVec2s &v) { return std::to_string(v[0]) + " x " + std::to_string(v[1]); }
+
+// A started postscript-dump with its window up and the dish drawn.
+struct Printer {
+    VirtualDisplay display;
+    std::string output;
+    Program program;
+    Window window;
+    explicit Printer(const std::string &outputPath)
+        : output(outputPath), program(display, "postscript-dump", {.arguments = {dish, outputPath}}),
+          window(program.window("Print to PostScript"))
+    {
+        window.waitForPicture([](const Picture &p) { return p.fraction(isBlueish) > 0.05; });
+        window.focus();
+    }
+    int prints() { return count(program.out(), "...done printing."); }
+    // Presses P and waits until the print is reported.
+    void print()
+    {
+        int before = prints();
+        window.key("p");
+        EXPECT_TRUE(waitUntil([&] { return prints() > before || !program.running(); }, Seconds(30)))
+            << "no print was reported; stderr: " << program.err();
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- postscript-dump
+
+TEST(PostscriptDump, AWrongArgumentCountPrintsTheUsageWithTheInvokedName)
+{
+    DataTree elsewhere("elsewhere");
+    struct Case {
+        const char *what;
+        std::vector<std::string> arguments;
+        std::string directory;  // empty: its own folder, where it is invoked as ./postscript-dump
+    } cases[] = {
+        {"no arguments", {}, ""},
+        {"only the input", {dish}, ""},
+        {"one too many", {dish, "out.ps", "extra"}, ""},
+        {"invoked by its full path", {dish}, elsewhere.programDir("somewhere")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay display;
+        Program program(display, "postscript-dump", {.arguments = c.arguments, .directory = c.directory});
+        EXPECT_EQ(program.wait(), 1);
+        std::string invoked = c.directory.empty() ? "./postscript-dump" : programDir("postscript-dump") + "/postscript-dump";
+        EXPECT_EQ(program.err(), "Usage: " + invoked + " infile.iv outfile.ps\n");
+        EXPECT_EQ(program.out(), "") << "the hint was printed: the check came too late";
+        EXPECT_FALSE(program.showedWindow("Print to PostScript", Seconds(0)));
+    }
+}
+
+TEST(PostscriptDump, AMissingOrUnreadableInputEndsWithStatusOne)
+{
+    for (const auto &c : dataFaults("postscript-dump", "dogDish.iv")) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay display;
+        std::string output = testOutputDir() + "/never.ps";
+        Program program(display, "postscript-dump", {.arguments = {dish, output}, .directory = c.directory});
+        EXPECT_FALSE(program.showedWindow("Print to PostScript")) << "a window was shown";
+        EXPECT_EQ(program.wait(), 1);
+        EXPECT_FALSE(fileExists(output));
+    }
+}
+
+TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
+{
+    Printer printer(testOutputDir() + "/dish.ps");
+    Window &window = printer.window;
+    window.key("Escape");  // from viewing to picking
+
+    // The first print at the window's first size, the second after a resize.
+    struct Step {
+        const char *what;
+        int resizeTo[2];  // client size; 0: as it is
+    } steps[] = {{"first size", {0, 0}}, {"resized", {700, 420}}};
+    std::vector<SbVec2s> sizes;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.resizeTo[0]) window.resize(step.resizeTo[0], step.resizeTo[1]);
+        Picture onScreen = window.waitForPicture([](const Picture &p) { return p.fraction(isBlueish) > 0.05; });
+        Screen screen = screenOf(printer.program);
+        printer.print();
+
+        std::string ps = readText(printer.output);
+        SbVec2s expected = printSize(screen);
+        EXPECT_EQ(describe(imageSize(ps)), describe(expected))
+            << "window " << screen.width << " x " << screen.height << " at " << screen.pixelsPerInch << " ppi";
+        EXPECT_EQ(count(ps, "%!PS-Adobe"), 1) << "not one PostScript document";
+        EXPECT_EQ(count(ps, "%%EOF"), 1) << "not one PostScript document";
+        sizes.push_back(expected);
+
+        // Drawn by a PostScript interpreter, the print shows the dish where
+        // the window shows it, lit as in the window.
+        Picture print = drawPostScript(printer.output, screen.pixelsPerInch);
+        print.save(testOutputDir() + "/print-" + std::to_string(sizes.size()) + ".png");
+        onScreen.save(testOutputDir() + "/window-" + std::to_string(sizes.size()) + ".png");
+        ASSERT_FALSE(print.empty());
+        EXPECT_NEAR(print.width(), expected[0], 1.5);
+        EXPECT_NEAR(print.height(), expected[1], 1.5);
+        EXPECT_GT(print.fraction(isBlueish), 0.05) << "the print does not show the lit blue dish";
+        Placement inWindow = placement(onScreen, isBlueish), inPrint = placement(print, isBlueish);
+        EXPECT_NEAR(inPrint.left, inWindow.left, 0.03);
+        EXPECT_NEAR(inPrint.right, inWindow.right, 0.03);
+        EXPECT_NEAR(inPrint.top, inWindow.top, 0.03);
+        EXPECT_NEAR(inPrint.bottom, inWindow.bottom, 0.03);
+    }
+    EXPECT_NE(describe(sizes[0]), describe(sizes[1])) << "the resize did not change the print";
+
+    // After the hint, both prints said so on a line of their own, and the
+    // program goes on.
+    EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n"
+                                     "Printing scene...   ...done printing.\n"
+                                     "Printing scene...   ...done printing.\n");
+    EXPECT_TRUE(printer.program.running());
+    window.close();
+    EXPECT_EQ(printer.program.wait(), 0);
+    EXPECT_EQ(printer.program.err().find("Coin"), std::string::npos) << printer.program.err();
+}
+
+TEST(PostscriptDump, OnlyAPPressInPickingModePrints)
+{
+    Printer printer(testOutputDir() + "/dish.ps");
+    Window &window = printer.window;
+    int printed = 0;
+    auto nothingWritten = [&](const char *what) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_FALSE(fileExists(printer.output)) << what << " wrote the file";
+        EXPECT_EQ(printer.prints(), printed) << what << " printed";
+    };
+
+    // In viewing mode the viewer keeps the keys to itself.
+    window.key("p");
+    nothingWritten("P in viewing mode");
+
+    window.key("Escape");
+    for (const char *other : {"o", "space", "Return", "1"}) {
+        window.key(other);
+        nothingWritten(other);
+    }
+
+    // Held down, P prints once; letting it go prints nothing more.
+    window.keyDown("p");
+    ASSERT_TRUE(waitUntil([&] { return printer.prints() == 1; }, Seconds(30)));
+    printed = 1;
+    fs::remove(printer.output);
+    window.keyUp("p");
+    nothingWritten("releasing P");
+
+    // The keys did reach the program all along.
+    printer.print();
+    EXPECT_EQ(printer.prints(), 2);
+    EXPECT_TRUE(fileExists(printer.output));
+}
+
+TEST(PostscriptDump, AnOutputThatCannotBeWrittenEndsWithStatusOneAtThePress)
+{
+    std::string folder = testOutputDir() + "/a-folder";
+    fs::create_directories(folder);
+    struct Case {
+        const char *what;
+        std::string output;
+        std::string out, err;  // what follows the hint line; what goes to standard error
+    } cases[] = {
+        {"the output is a folder", folder, "", "Cannot open output file\n"},
+        {"under a missing folder", testOutputDir() + "/missing/dish.ps", "", "Cannot open output file\n"},
+        {"a full disk", "/dev/full", "Printing scene... ", "Cannot print image\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Printer printer(c.output);
+        EXPECT_TRUE(printer.program.running()) << "it gave up before the press";
+        printer.window.key("Escape");
+        printer.window.key("p");
+        EXPECT_EQ(printer.program.wait(), 1);
+        EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n" + c.out);
+        EXPECT_EQ(printer.program.err(), c.err);
+    }
+}
+
+// ---------------------------------------------------------------- offscreen-decal
+
+namespace {
+
+// The texture's ground: the renderer's background (0.3, 0.3, 0.3) is 76 or 77.
+bool isGround(Rgb c) { return isGrey(c, 77, 2); }
+// Neutral grey of any brightness: the ground as the lit cube shows it.
+bool isNeutral(Rgb c) { return notBlack(c) && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
+bool isTrousers(Rgb c) { return c.b >= 50 && c.b > 2 * c.r && c.b > 1.5 * c.g; }
+
+// The mean row of the pixels of a colour, counted from the top.
+double meanRow(const Picture &p, const ColourTest &colour)
+{
+    double sum = 0;
+    long n = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (colour(p.at(x, y))) sum += y, ++n;
+    return n ? sum / n : -1;
+}
+
+// Separate patches of a colour at least `minimum` pixels large.
+int patches(const Picture &p, const ColourTest &colour, long minimum)
+{
+    std::vector<char> seen(size_t(p.width()) * p.height(), 0);
+    int found = 0;
+    for (int y0 = 0; y0 < p.height(); ++y0)
+        for (int x0 = 0; x0 < p.width(); ++x0) {
+            if (seen[size_t(y0) * p.width() + x0] || !colour(p.at(x0, y0))) continue;
+            long size = 0;
+            std::vector<std::pair<int, int>> todo = {{x0, y0}};
+            seen[size_t(y0) * p.width() + x0] = 1;
+            while (!todo.empty()) {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                ++size;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= p.width() || ny >= p.height()) continue;
+                    char &s = seen[size_t(ny) * p.width() + nx];
+                    if (!s && colour(p.at(nx, ny))) s = 1, todo.push_back({nx, ny});
+                }
+            }
+            if (size >= minimum) ++found;
+        }
+    return found;
+}
+
+// The image of a texture node as a picture, top row first (the field
+// holds it bottom row first, as OpenGL does).
+Picture pictureOf(const SoSFImage &image)
+{
+    SbVec2s size;
+    int components;
+    const unsigned char *pixels = image.getValue(size, components);
+    std::vector<unsigned char> rgb;
+    if (components != 3) return Picture();
+    for (int y = size[1] - 1; y >= 0; --y)
+        rgb.insert(rgb.end(), pixels + 3 * size_t(y) * size[0], pixels + 3 * size_t(y + 1) * size[0]);
+    return Picture(size[0], size[1], std::move(rgb));
+}
+
+} // namespace
+
+TEST(OffscreenDecal, TheCubeShowsTheFigureOnTheGreyGroundOnItsFaces)
+{
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal");
+    Window window = program.window("Offscreen Rendered Texture");
+    EXPECT_EQ(program.out(), "Successfully generated texture map\n");
+
+    // Seen from the front: one face, mostly the grey ground, with the
+    // figure upright in its middle (shirt above trousers).
+    Picture front = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.01; });
+    front.save(testOutputDir() + "/front.png");
+    std::optional<Rect> face = front.bounds(notBlack);
+    ASSERT_TRUE(face);
+    Picture onFace = front.crop(*face);
+    EXPECT_GT(onFace.fraction(isNeutral), 0.6) << "the face is not mostly the grey ground";
+    EXPECT_GT(onFace.fraction(isRed), 0.03) << "no red shirt on the face";
+    EXPECT_GT(onFace.fraction(isTrousers), 0.02) << "no blue trousers on the face";
+    EXPECT_LT(meanRow(onFace, isRed), meanRow(onFace, isTrousers)) << "the figure is not upright";
+    std::optional<Rect> shirt = onFace.bounds(isRed);
+    ASSERT_TRUE(shirt);
+    EXPECT_NEAR(shirt->centreX(), onFace.width() / 2, onFace.width() * 0.1) << "the figure is not in the middle";
+
+    // Turned, the cube shows the figure on more than one face.
+    int w = front.width(), h = front.height();
+    window.drag(w / 2 - w / 8, h / 2 - h / 8, w / 2 + w / 16, h / 2 + h / 16);
+    Picture turned = window.waitForPicture(
+        [&](const Picture &p) { return p.differences(front) > w * h / 20 && patches(p, isRed, 30) >= 2; },
+        Seconds(10));
+    turned.save(testOutputDir() + "/turned.png");
+    EXPECT_GE(patches(turned, isRed, 30), 2) << "the figure is not on two faces";
+}
+
+TEST(OffscreenDecal, TheTextureIsA64By64RgbImageThatOutlivesTheOffscreenScene)
+{
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal");
+    program.window("Offscreen Rendered Texture");
+    SoNode *scene = program.scene();
+
+    // What the viewer shows is the program's root with its two children;
+    // the offscreen scene is gone, and the texture kept the picture.
+    SoTexture2 *texture = findNode<SoTexture2>(scene);
+    SoCube *cube = findNode<SoCube>(scene);
+    ASSERT_TRUE(texture && cube);
+    bool rootFound = false;
+    for (SoNode *group : findNodes(scene, SoSeparator::getClassTypeId()))
+        if (childIndex(group, texture) == 0 && childIndex(group, cube) == 1)
+            rootFound = static_cast<SoSeparator *>(group)->getNumChildren() == 2;
+    EXPECT_TRUE(rootFound) << "the root does not hold just the texture and the cube";
+    EXPECT_TRUE(findNodes(scene, SoRotationXYZ::getClassTypeId()).empty()) << "the offscreen scene is still there";
+    EXPECT_EQ(findNodes(scene, SoCamera::getClassTypeId()).size(), 1u) << "a camera besides the viewer's";
+    EXPECT_EQ(texture->filename.getValue(), SbString(""));
+
+    SbVec2s size;
+    int components;
+    texture->image.getValue(size, components);
+    EXPECT_EQ(describe(size), "64 x 64");
+    EXPECT_EQ(components, 3);
+
+    Picture image = pictureOf(texture->image);
+    ASSERT_FALSE(image.empty());
+    image.save(testOutputDir() + "/texture.png");
+    // The frame of the image is the renderer's grey ground, untouched.
+    for (const Rect &edge : {Rect{0, 0, 64, 2}, Rect{0, 62, 64, 2}, Rect{0, 0, 2, 64}, Rect{62, 0, 2, 64}})
+        EXPECT_EQ(image.fraction(edge, isGround), 1.0) << "the figure runs into the image's edge";
+    // The figure fills the image well: tall, in the middle, upright.
+    auto figure = [](Rgb c) { return !isGround(c); };
+    std::optional<Rect> bounds = image.bounds(figure);
+    ASSERT_TRUE(bounds);
+    EXPECT_GT(image.fraction(figure), 0.1);
+    EXPECT_GE(bounds->height, 40) << "the figure is small in its frame";
+    EXPECT_NEAR(bounds->centreX(), 32, 4);
+    EXPECT_NEAR(bounds->centreY(), 32, 4);
+    EXPECT_GT(image.fraction(isRed), 0.03);
+    EXPECT_GT(image.fraction(isTrousers), 0.03);
+    EXPECT_LT(meanRow(image, isRed), meanRow(image, isTrousers)) << "the figure is not upright";
+    scene->unref();
+}
+
+TEST(OffscreenDecal, WithoutOpenGLItSaysTheTextureCouldNotBeMadeAndDoesNotCrash)
+{
+    // Qt without its OpenGL support can make no offscreen context at all.
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal", {.environment = {{"QT_XCB_GL_INTEGRATION", "none"}}});
+    EXPECT_TRUE(waitUntil([&] { return !program.out().empty() || !program.running(); }, Seconds(30)));
+    EXPECT_EQ(program.out(), "Could not generate texture map\n");
+    // The viewer then finds no OpenGL either and says so in a window of the
+    // toolkit's; the program is still there.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(program.running()) << "it ended; stderr: " << program.err();
+}
+
+TEST(OffscreenDecal, AMissingOrUnreadableModelEndsWithStatusOne)
+{
+    std::vector<DataFault> cases = dataFaults("offscreen-decal", "jumpyMan.iv");
+    DataTree nothing("no-node");
+    nothing.write("jumpyMan.iv", "#Inventor V2.1 ascii\n\n# no node at all\n");
+    cases.push_back({"no node in jumpyMan.iv", nothing.programDir("offscreen-decal"), true});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay display;
+        Program program(display, "offscreen-decal", {.directory = c.directory});
+        EXPECT_FALSE(program.showedWindow("Offscreen Rendered Texture")) << "a window was shown";
+        EXPECT_EQ(program.wait(), 1);
+        EXPECT_EQ(program.out(), "");
+    }
+}

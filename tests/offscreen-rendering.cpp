@@ -350,6 +350,7 @@ TEST(OffscreenDecal, TheCubeShowsTheFigureOnTheGreyGroundOnItsFaces)
     VirtualDisplay display;
     Program program(display, "offscreen-decal");
     Window window = program.window("Offscreen Rendered Texture");
+    waitUntil([&] { return !program.out().empty(); }, Seconds(10));
     EXPECT_EQ(program.out(), "Successfully generated texture map\n");
 
     // Seen from the front: one face, mostly the grey ground, with the

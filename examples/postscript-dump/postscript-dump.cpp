@@ -1,21 +1,21 @@
 /*
  * postscript-dump: "Print to PostScript"
  *
- * Shows:    printing. Each press of P renders the scene again, offscreen,
- *           at a printer's resolution of 75 pixels per inch, and writes the
- *           picture to a PostScript file. The print has the window's size
- *           in inches, and shows the view of the window: an editor viewer
- *           keeps its camera inside the application's scene, so the
- *           offscreen renderer sees the same camera.
- * Usage:    postscript-dump infile.iv outfile.ps
+ * Shows:    printing with an offscreen renderer. Each press of P renders
+ *           the scene again, offscreen, at a printer's 75 pixels per inch:
+ *           as many pixels as the window has inches at that resolution.
+ *           The picture goes to a PostScript file. The renderer is given
+ *           the viewer's whole scene, its camera and headlight included, so
+ *           the print shows what the window shows.
  * Controls: Escape (or the arrow button) switches between viewing and
  *           picking; in picking mode P prints, replacing the file's
  *           content. In viewing mode, left drag turns the view, middle
  *           drag pans, left + middle drag zooms. Close the window to quit.
- * Data:     the scene file named first (the suite passes
- *           ../../Data/models/dogDish.iv). A missing or unreadable file, or
- *           an output file that cannot be opened, ends the program with
- *           status 1.
+ * Data:     postscript-dump infile.iv outfile.ps: the scene file to show
+ *           (the suite passes ../../Data/models/dogDish.iv) and the file to
+ *           print to. Without exactly two arguments it prints its usage; a
+ *           missing or unreadable scene file, or an output file that
+ *           cannot be written at a press, ends it with status 1.
  */
 
 #include <Inventor/SbLinear.h>
@@ -130,8 +130,7 @@ int main(int argc, char **argv)
     root->addChild(geomObject);
 
     // EDITOR, not the default BROWSER: the viewer puts its camera into
-    // root itself, so the scene handed to the offscreen renderer holds the
-    // camera of the window, and the print shows the window's view.
+    // root, the application's own scene, instead of keeping it above it.
     SoXtExaminerViewer *viewer =
         new SoXtExaminerViewer(appWindow, NULL, TRUE, SoXtExaminerViewer::BUILD_ALL, SoXtExaminerViewer::EDITOR);
     viewer->setSceneGraph(root);

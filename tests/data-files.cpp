@@ -82,13 +82,15 @@ TEST(DataFiles, EveryGeneratedFileIsWhatItsGeneratorMakes)
     std::vector<fs::path> generators = filesIn(sourceDir() + "/Data/generators", ".py");
     ASSERT_FALSE(generators.empty());
     for (const auto &generator : generators) {
+        // Data/generators/NAME.py writes Data/models/NAME.* on standard output;
+        // _NAME.py holds what several generators share.
+        if (generator.filename().string()[0] == '_') continue;
         SCOPED_TRACE(generator.filename().string());
-        // Data/generators/NAME.py writes Data/models/NAME.* on standard output.
         std::vector<fs::path> made;
         for (const auto &entry : fs::directory_iterator(models()))
             if (entry.path().stem() == generator.stem()) made.push_back(entry.path());
         ASSERT_EQ(made.size(), 1u) << "no single file in Data/models for this generator";
-        EXPECT_TRUE(run("python3 '" + generator.string() + "'") == readText(made[0].string()))
+        EXPECT_TRUE(run("PYTHONDONTWRITEBYTECODE=1 python3 '" + generator.string() + "'") == readText(made[0].string()))
             << made[0].filename() << " differs from what its generator makes now";
     }
 }

@@ -14,6 +14,8 @@ bytes.
 """
 import math
 
+from _inventor_text import num, vec
+
 WIDTH = 3.0       # outside measures of the case
 HEIGHT = 3.3
 DEPTH = 0.9
@@ -33,15 +35,6 @@ COLOURS = [
 ]
 GILT = (0.85, 0.68, 0.22)
 WOOD = (0.5, 0.3, 0.14)
-
-
-def num(value):
-    text = f"{value:.4f}".rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
-
-
-def vec(*values):
-    return " ".join(num(v) for v in values)
 
 
 class Numbers:

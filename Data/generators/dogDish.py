@@ -11,6 +11,8 @@ The output is fixed: running the generator again gives the same bytes.
 """
 import math
 
+from _inventor_text import num, vec
+
 SEGMENTS = 48
 
 # Profile of the bowl as (radius, height), from the centre of the underside,
@@ -25,15 +27,6 @@ PROFILE = [
 ]
 
 NAME = "REX"
-
-
-def num(value):
-    text = f"{value:.4f}".rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
-
-
-def vec(*values):
-    return " ".join(num(v) for v in values)
 
 
 def bowl_points():

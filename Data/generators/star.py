@@ -15,19 +15,12 @@ the same bytes.
 """
 import math
 
+from _inventor_text import num, vec
+
 POINTS = 5
 OUTER = 1.0     # radius of the points
 INNER = 0.42    # radius of the notches between them
 PEAK = 0.28     # height of the two peaks above and below the outline
-
-
-def num(value):
-    text = f"{value:.4f}".rstrip("0").rstrip(".")
-    return "0" if text in ("-0", "") else text
-
-
-def vec(*values):
-    return " ".join(num(v) for v in values)
 
 
 def outline():

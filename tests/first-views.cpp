@@ -178,8 +178,6 @@ TEST(FirstViews, InspectModelEndsWithStatusOneWhenTheModelIsMissingOrBroken)
         SCOPED_TRACE(c.what);
         VirtualDisplay display;
         Program program(display, "inspect-model", {.directory = c.directory});
-        EXPECT_FALSE(program.showedWindow("Examiner Viewer")) << "a window was shown";
-        EXPECT_EQ(program.wait(), 1);
-        EXPECT_EQ(program.out(), "");
+        expectEndsWithoutWindow(program, "Examiner Viewer");
     }
 }

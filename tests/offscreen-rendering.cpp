@@ -448,8 +448,6 @@ TEST(OffscreenDecal, AMissingOrUnreadableModelEndsWithStatusOne)
         SCOPED_TRACE(c.what);
         VirtualDisplay display;
         Program program(display, "offscreen-decal", {.directory = c.directory});
-        EXPECT_FALSE(program.showedWindow("Offscreen Rendered Texture")) << "a window was shown";
-        EXPECT_EQ(program.wait(), 1);
-        EXPECT_EQ(program.out(), "");
+        expectEndsWithoutWindow(program, "Offscreen Rendered Texture");
     }
 }

@@ -925,4 +925,11 @@ std::vector<DataFault> dataFaults(const std::string &program, const std::string 
     };
 }
 
+void expectEndsWithoutWindow(Program &program, const std::string &title)
+{
+    EXPECT_FALSE(program.showedWindow(title)) << "a window was shown";
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.out(), "");
+}
+
 } // namespace examples

@@ -247,6 +247,9 @@ struct DataFault {
     bool fileOpens;  // the file is there, and only reading it fails
 };
 std::vector<DataFault> dataFaults(const std::string &program, const std::string &file);
+// What a program that cannot do without its data does: it shows no window
+// titled `title`, ends with status 1 and writes nothing on standard output.
+void expectEndsWithoutWindow(Program &program, const std::string &title);
 
 } // namespace examples
 

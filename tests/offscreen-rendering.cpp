@@ -12,7 +12,6 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
-#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -52,13 +51,7 @@ Picture drawPostScript(const std::string &path, float pixelsPerInch)
     std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop -r" +
                           std::to_string(pixelsPerInch) + " -sOutputFile='" + png + "' '" + path + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "Ghostscript could not draw " << path;
-    QImage image(QString::fromStdString(png));
-    if (image.isNull()) return Picture();
-    image = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<unsigned char> rgb;
-    for (int y = 0; y < image.height(); ++y)
-        rgb.insert(rgb.end(), image.constScanLine(y), image.constScanLine(y) + 3 * image.width());
-    return Picture(image.width(), image.height(), std::move(rgb));
+    return Picture::load(png);
 }
 
 // Where a shape lies in a picture, as fractions of the picture's size.

@@ -391,6 +391,17 @@ bool Picture::save(const std::string &path) const
     return image.save(QString::fromStdString(path), "PNG");
 }
 
+Picture Picture::load(const std::string &path)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull()) return Picture();
+    image = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < image.height(); ++y)
+        rgb.insert(rgb.end(), image.constScanLine(y), image.constScanLine(y) + 3 * size_t(image.width()));
+    return Picture(image.width(), image.height(), std::move(rgb));
+}
+
 // ---------------------------------------------------------------- the virtual display
 
 VirtualDisplay::VirtualDisplay(int width, int height)

@@ -98,6 +98,7 @@ public:
     // in any channel; pictures of different sizes differ everywhere.
     long differences(const Picture &other, int tolerance = 24) const;
     bool save(const std::string &path) const;  // as PNG
+    static Picture load(const std::string &path);  // a PNG; empty if it does not load
 private:
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> rgb_;

@@ -12,7 +12,6 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>

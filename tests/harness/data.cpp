@@ -1,0 +1,58 @@
+// data.cpp - scratch trees laid out like the suite, for runs with missing,
+// broken or home-made data files.
+
+#include "internal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace examples {
+
+DataTree::DataTree(const std::string &name) : root_(testOutputDir() + "/" + name)
+{
+    fs::create_directories(root_ + "/Data/models");
+}
+
+std::string DataTree::programDir(const std::string &program) const
+{
+    std::string dir = root_ + "/examples/" + program;
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string DataTree::modelPath(const std::string &file) const { return root_ + "/Data/models/" + file; }
+
+void DataTree::write(const std::string &file, const std::string &text) const { writeText(modelPath(file), text); }
+
+void DataTree::copyFromSuite(const std::string &file) const
+{
+    fs::copy_file(sourceDir() + "/Data/models/" + file, modelPath(file), fs::copy_options::overwrite_existing);
+}
+
+std::vector<DataFault> dataFaults(const std::string &program, const std::string &file)
+{
+    DataTree empty("no-" + file);
+    DataTree broken("broken-" + file);
+    broken.write(file, "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
+    DataTree notInventor("not-inventor-" + file);
+    notInventor.write(file, "this is not a scene file\n");
+    return {
+        {"started outside its folder", empty.programDir("somewhere/else"), false},
+        {"no " + file, empty.programDir(program), false},
+        {"a syntax error in " + file, broken.programDir(program), true},
+        {file + " not an Inventor file", notInventor.programDir(program), true},
+    };
+}
+
+void expectEndsWithoutWindow(Program &program, const std::string &title)
+{
+    EXPECT_FALSE(program.showedWindow(title)) << "a window was shown";
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.out(), "");
+}
+
+
+} // namespace examples

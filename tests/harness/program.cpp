@@ -1,0 +1,193 @@
+// program.cpp - one program under test: started, watched, asked, ended.
+
+#include "internal.h"
+
+#include <Inventor/nodes/SoNode.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+
+namespace examples {
+
+Program::Program(const VirtualDisplay &display, const std::string &name, RunOptions options) : display_(&display)
+{
+    start(display.name(), name, std::move(options));
+}
+
+Program::Program(const std::string &name, RunOptions options)
+{
+    options.inspect = false;
+    start("", name, std::move(options));
+}
+
+void Program::start(const std::string &display, const std::string &name, RunOptions options)
+{
+    std::string out = testOutputDir();
+    int n = nextOutputNumber();
+    std::string stem = out + "/" + name + (n > 1 ? "-" + std::to_string(n) : "");
+    outPath_ = stem + ".stdout";
+    errPath_ = stem + ".stderr";
+    timeout_ = options.timeout;
+
+    std::vector<std::string> env = currentEnvironment();
+    unsetVariable(env, "DISPLAY");
+    unsetVariable(env, "LD_PRELOAD");
+    if (!display.empty()) setVariable(env, "DISPLAY", display);
+    std::string runtime = out + "/runtime";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    setVariable(env, "XDG_RUNTIME_DIR", runtime);
+    setVariable(env, "QT_QPA_PLATFORM", "xcb");
+    if (options.inspect) {
+        inspectDir_ = stem + ".inspect";
+        fs::create_directories(inspectDir_);
+        setVariable(env, "LD_PRELOAD", EXAMPLES_INSPECTOR);
+        setVariable(env, "EXAMPLES_INSPECT", inspectDir_);
+    }
+    for (const auto &[k, v] : options.environment) setVariable(env, k, v);
+    for (const auto &k : options.unset) unsetVariable(env, k);
+
+    std::string path = programDir(name) + "/" + name;
+    if (access(path.c_str(), X_OK) != 0) throw HarnessFailure("not built: " + path);
+    std::string dir = options.directory.empty() ? programDir(name) : options.directory;
+    // Invoked as a user in the program's folder types it.
+    std::vector<std::string> argv = {options.directory.empty() ? "./" + name : path};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    started_ = std::chrono::steady_clock::now();
+    pid_ = spawn(argv, path, dir, env, outPath_, errPath_);
+}
+
+Program::~Program()
+{
+    if (status_ < 0) stop(pid_, SIGKILL);
+}
+
+bool Program::running()
+{
+    if (status_ >= 0) return false;
+    int raw;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = statusOf(raw);
+        return false;
+    }
+    if (std::chrono::steady_clock::now() - started_ > timeout_) {
+        stop(pid_, SIGKILL);
+        status_ = 128 + SIGKILL;
+        throw HarnessFailure("the program ran past its time limit and was killed");
+    }
+    return true;
+}
+
+int Program::wait(Seconds timeout)
+{
+    if (!waitUntil([&] { return !running(); }, timeout)) {
+        stop(pid_, SIGKILL);
+        status_ = 128 + SIGKILL;
+        ADD_FAILURE() << "the program did not end within " << timeout.count() << " s; killed it";
+    }
+    return status_;
+}
+
+static unsigned long findWindow(const VirtualDisplay &display, pid_t pid, const std::string &title)
+{
+    Display *x = display.connection();
+    for (unsigned long w : display.clientWindows()) {
+        long owner = cardinal(x, w, "_NET_WM_PID");
+        if (owner > 0 && owner != pid) continue;
+        if (display.titleOf(w) != title) continue;
+        XWindowAttributes a;
+        if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) return w;
+    }
+    return 0;
+}
+
+Window Program::window(const std::string &title, Seconds timeout)
+{
+    if (!display_) throw HarnessFailure("the program was started without a display");
+    unsigned long id = 0;
+    bool ended = false;
+    waitUntil([&] {
+        ended = !running();
+        return ended || (id = findWindow(*display_, pid_, title)) != 0;
+    }, timeout);
+    if (!id) {
+        std::string why = ended ? "the program ended (status " + std::to_string(status_) + ")"
+                                : "none came within " + std::to_string(int(timeout.count())) + " s";
+        throw HarnessFailure("no window titled \"" + title + "\": " + why + "; stderr: " + err());
+    }
+    Window found(*display_, *this, id);
+    // Ready once the toolkit has laid out its GL area inside the window.
+    if (!inspectDir_.empty() && !waitUntil([&] {
+            std::vector<std::string> v = words(info()["glarea"]);
+            return v.size() == 4 && std::stoi(v[2]) > 100 && std::stoi(v[3]) > 100;
+        }, Seconds(20)))
+        throw HarnessFailure("the window's GL area was never laid out");
+    return found;
+}
+
+bool Program::showedWindow(const std::string &title, Seconds timeout)
+{
+    bool seen = false;
+    waitUntil([&] {
+        if (display_ && findWindow(*display_, pid_, title)) seen = true;
+        return seen || !running();
+    }, timeout);
+    return seen;
+}
+
+std::string Program::out() const { return readText(outPath_); }
+std::string Program::err() const { return readText(errPath_); }
+
+std::string Program::ask(const std::string &request, Seconds timeout)
+{
+    if (inspectDir_.empty()) throw HarnessFailure("the program runs without the inspector");
+    std::string reply = inspectDir_ + "/reply";
+    std::remove(reply.c_str());
+    writeText(inspectDir_ + "/request.part", request + "\n");
+    fs::rename(inspectDir_ + "/request.part", inspectDir_ + "/request");
+    if (!waitUntil([&] { return fileExists(reply) || !running(); }, timeout) || !fileExists(reply))
+        throw HarnessFailure("the program did not answer \"" + request + "\"");
+    std::string text = readText(reply);
+    std::remove(reply.c_str());
+    if (text.rfind("error ", 0) == 0) throw HarnessFailure("inspector: " + text);
+    return text;
+}
+
+std::string Program::sceneText()
+{
+    std::string text = ask("scene");
+    writeText(inspectDir_ + "/scene-" + std::to_string(++dumps_) + ".iv", text);
+    return text;
+}
+
+SoNode *Program::scene()
+{
+    std::string messages;
+    SoNode *root = readSceneText(sceneText(), &messages);
+    if (!root) throw HarnessFailure("the scene dump does not read back: " + messages);
+    return root;
+}
+
+std::map<std::string, std::string> Program::info()
+{
+    std::map<std::string, std::string> values;
+    for (const auto &line : lines(ask("info"))) {
+        size_t space = line.find(' ');
+        if (space != std::string::npos) values[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return values;
+}
+
+
+} // namespace examples

@@ -1,0 +1,184 @@
+// window.cpp - a program's top-level window: pictures, input, size, close.
+
+#include "internal.h"
+
+#include <algorithm>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace examples {
+
+Window::Window(const VirtualDisplay &display, Program &program, unsigned long id)
+    : display_(display), program_(program), id_(id)
+{
+}
+
+std::string Window::title() const { return display_.titleOf(id_); }
+
+Rect Window::geometry() const
+{
+    Display *x = display_.connection();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, id_, &a)) throw HarnessFailure("the window is gone");
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(x, id_, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+    return {rx, ry, a.width, a.height};
+}
+
+Rect Window::glArea() const
+{
+    std::vector<std::string> v = words(program_.info()["glarea"]);
+    if (v.size() != 4) throw HarnessFailure("the program reports no GL area");
+    return {std::stoi(v[0]), std::stoi(v[1]), std::stoi(v[2]), std::stoi(v[3])};
+}
+
+Picture Window::shot() const
+{
+    Display *x = display_.connection();
+    Rect g = geometry();
+    int sw = DisplayWidth(x, DefaultScreen(x)), sh = DisplayHeight(x, DefaultScreen(x));
+    // Taken from the screen, as a person sees it; parts off the screen stay black.
+    int x0 = std::max(0, g.x), y0 = std::max(0, g.y);
+    int x1 = std::min(sw, g.right()), y1 = std::min(sh, g.bottom());
+    std::vector<unsigned char> rgb(size_t(g.width) * g.height * 3, 0);
+    if (x1 > x0 && y1 > y0) {
+        XImage *image = XGetImage(x, DefaultRootWindow(x), x0, y0, x1 - x0, y1 - y0, AllPlanes, ZPixmap);
+        if (!image) throw HarnessFailure("cannot read the screen");
+        for (int y = 0; y < y1 - y0; ++y)
+            for (int xx = 0; xx < x1 - x0; ++xx) {
+                unsigned long p = XGetPixel(image, xx, y);
+                unsigned char *o = &rgb[3 * (size_t(y + y0 - g.y) * g.width + (xx + x0 - g.x))];
+                o[0] = (p & image->red_mask) >> __builtin_ctzl(image->red_mask);
+                o[1] = (p & image->green_mask) >> __builtin_ctzl(image->green_mask);
+                o[2] = (p & image->blue_mask) >> __builtin_ctzl(image->blue_mask);
+            }
+        XDestroyImage(image);
+    }
+    return Picture(g.width, g.height, std::move(rgb));
+}
+
+Picture Window::glShot() const { return shot().crop(glArea()); }
+
+Picture Window::waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout) const
+{
+    Picture last;
+    bool passed = waitUntil([&] {
+        last = glShot();
+        return test(last);
+    }, timeout);
+    if (!passed) {
+        // Kept for a person to see what the test saw.
+        static int missed = 0;
+        std::string stem = testOutputDir() + "/unexpected-" + std::to_string(++missed);
+        last.save(stem + "-gl.png");
+        shot().save(stem + "-window.png");
+    }
+    return last;
+}
+
+void Window::moveTo(int px, int py) const
+{
+    Display *x = display_.connection();
+    Rect g = geometry(), gl = glArea();
+    XTestFakeMotionEvent(x, DefaultScreen(x), g.x + gl.x + px, g.y + gl.y + py, CurrentTime);
+    XSync(x, False);
+    pause(Seconds(0.01));
+}
+
+void Window::press(int button) const
+{
+    XTestFakeButtonEvent(display_.connection(), button, True, CurrentTime);
+    XSync(display_.connection(), False);
+    pause(Seconds(0.02));
+}
+
+void Window::release(int button) const
+{
+    XTestFakeButtonEvent(display_.connection(), button, False, CurrentTime);
+    XSync(display_.connection(), False);
+    pause(Seconds(0.02));
+}
+
+void Window::click(int px, int py, int button) const
+{
+    moveTo(px, py);
+    press(button);
+    release(button);
+}
+
+void Window::drag(int fromX, int fromY, int toX, int toY, int button, int steps) const
+{
+    moveTo(fromX, fromY);
+    press(button);
+    for (int i = 1; i <= steps; ++i) {
+        moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        pause(Seconds(0.02));
+    }
+    // Held still before the release, so that a viewer takes it as a drag
+    // that ended, not a flick that sets the view spinning.
+    pause(Seconds(0.2));
+    release(button);
+}
+
+static void sendKey(Display *x, const std::string &keysym, bool down)
+{
+    KeySym sym = XStringToKeysym(keysym.c_str());
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x, sym);
+    if (!code) throw HarnessFailure("no key for keysym " + keysym);
+    XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
+    XSync(x, False);
+    pause(Seconds(0.03));
+}
+
+void Window::keyDown(const std::string &keysym) const { sendKey(display_.connection(), keysym, true); }
+void Window::keyUp(const std::string &keysym) const { sendKey(display_.connection(), keysym, false); }
+
+void Window::focus() const
+{
+    Display *x = display_.connection();
+    auto focused = [&] {
+        ::Window f;
+        int revert;
+        XGetInputFocus(x, &f, &revert);
+        // The toolkit may give the focus to a child window of its own.
+        for (int depth = 0; f && f != PointerRoot && depth < 32; ++depth) {
+            if (f == id_) return true;
+            ::Window root, parent, *children = nullptr;
+            unsigned int n;
+            if (!XQueryTree(x, f, &root, &parent, &children, &n)) return false;
+            if (children) XFree(children);
+            f = parent;
+        }
+        return false;
+    };
+    sendToWindowManager(x, id_, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    if (!waitUntil(focused, Seconds(10))) throw HarnessFailure("the window did not take the keyboard focus");
+}
+
+void Window::resize(int width, int height) const
+{
+    Display *x = display_.connection();
+    Rect before = glArea();
+    XResizeWindow(x, id_, width, height);
+    XSync(x, False);
+    bool done = waitUntil([&] {
+        Rect g = geometry();
+        Rect gl = glArea();
+        return g.width == width && g.height == height && (gl.width != before.width || gl.height != before.height);
+    }, Seconds(10));
+    if (!done) throw HarnessFailure("the window did not take its new size");
+    pause(Seconds(0.3));  // let the toolkit redraw at the new size
+}
+
+void Window::close() const
+{
+    // What a click on the title bar's close button does: the window
+    // manager is asked, and it asks the program.
+    sendToWindowManager(display_.connection(), id_, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
+
+} // namespace examples

@@ -5,7 +5,10 @@
 // folder, draw a picture (kept as the gallery's picture of the program),
 // report no toolkit warnings, end with status 0 when the window is closed,
 // and end with status 1, not a crash, when there is no display to open.
-// Console programs run to the end with status 0.
+// Programs with a bare X window of their own (no toolkit, no title) show
+// a picture and end by themselves with status 0, and without a display end
+// with a message and a non-zero status. Console programs run to the end
+// with status 0.
 
 #include "harness.h"
 
@@ -15,11 +18,11 @@ using namespace examples;
 
 namespace {
 
-std::vector<ProgramEntry> programsWhere(bool windowed)
+std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const)
 {
     std::vector<ProgramEntry> chosen;
     for (const auto &e : manifest())
-        if (e.windowed() == windowed) chosen.push_back(e);
+        if ((e.*kind)()) chosen.push_back(e);
     return chosen;
 }
 
@@ -39,6 +42,7 @@ bool hasToolkitComplaint(const std::string &err)
 }
 
 class WindowedProgram : public ::testing::TestWithParam<ProgramEntry> {};
+class RawWindowProgram : public ::testing::TestWithParam<ProgramEntry> {};
 class ConsoleProgram : public ::testing::TestWithParam<ProgramEntry> {};
 
 } // namespace
@@ -76,6 +80,37 @@ TEST_P(WindowedProgram, EndsWithStatusOneWithoutADisplay)
     }
 }
 
+TEST_P(RawWindowProgram, DrawsAndEndsByItself)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay display;
+    Program program(display, p.name, {.arguments = p.arguments, .inspect = false});
+    Window window = program.rawWindow();
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.02; });
+    EXPECT_GT(picture.fraction(notBlack), 0.02) << "the window stays empty";
+    picture.save(buildDir() + "/gallery/" + p.name + ".png");
+    EXPECT_EQ(program.wait(Seconds(120)), 0) << program.err();
+    EXPECT_FALSE(hasToolkitComplaint(program.err())) << program.err();
+}
+
+TEST_P(RawWindowProgram, SaysSoAndFailsWithoutADisplay)
+{
+    const ProgramEntry &p = GetParam();
+    struct Case {
+        const char *what;
+        RunOptions options;
+    } cases[] = {
+        {"DISPLAY unset", {.arguments = p.arguments, .unset = {"DISPLAY"}}},
+        {"no server on DISPLAY", {.arguments = p.arguments, .environment = {{"DISPLAY", ":9999"}}}},
+    };
+    for (auto &c : cases) {
+        Program program(p.name, c.options);
+        EXPECT_NE(program.wait(), 0) << c.what;
+        EXPECT_LT(program.wait(), 128) << c.what << ": it crashed; stderr: " << program.err();
+        EXPECT_NE(program.err(), "") << c.what << ": no message";
+    }
+}
+
 TEST_P(ConsoleProgram, RunsToTheEnd)
 {
     const ProgramEntry &p = GetParam();
@@ -84,6 +119,8 @@ TEST_P(ConsoleProgram, RunsToTheEnd)
     EXPECT_FALSE(hasToolkitComplaint(program.err())) << program.err();
 }
 
-INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(true)), nameOf);
-INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(false)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, RawWindowProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::console)), nameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RawWindowProgram);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConsoleProgram);

@@ -19,21 +19,6 @@ using namespace examples;
 
 namespace {
 
-// The shape's pixels lie wholly inside the GL area, clear of its edges,
-// with their middle near the middle of the area.
-void expectWholeAndCentred(const Picture &picture, const ColourTest &colour, const std::string &what)
-{
-    std::optional<Rect> shape = picture.bounds(colour);
-    ASSERT_TRUE(shape) << "no " << what << " in the picture";
-    EXPECT_GT(picture.fraction(colour), 0.05) << what << " is too small";
-    EXPECT_GT(shape->x, 2) << what << " is cut off on the left";
-    EXPECT_GT(shape->y, 2) << what << " is cut off at the top";
-    EXPECT_LT(shape->right(), picture.width() - 2) << what << " is cut off on the right";
-    EXPECT_LT(shape->bottom(), picture.height() - 2) << what << " is cut off at the bottom";
-    EXPECT_NEAR(shape->centreX(), picture.width() / 2, picture.width() * 0.1) << what << " is not centred";
-    EXPECT_NEAR(shape->centreY(), picture.height() / 2, picture.height() * 0.1) << what << " is not centred";
-}
-
 SbRotation cameraOrientation(Program &program)
 {
     SoNode *scene = program.scene();
@@ -172,12 +157,13 @@ TEST(FirstViews, InspectShapeDragTurnsTheView)
     EXPECT_FALSE(cameraOrientation(program).equals(cameraBefore, 1e-3f)) << "the camera did not move";
 }
 
-TEST(FirstViews, InspectModelEndsWithStatusOneWhenTheModelIsMissingOrBroken)
+class InspectModelBadData : public DataFaultTest {};
+
+TEST_P(InspectModelBadData, EndsWithStatusOneWithoutAWindow)
 {
-    for (const auto &c : dataFaults("inspect-model", "dogDish.iv")) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "inspect-model", {.directory = c.directory});
-        expectEndsWithoutWindow(program, "Examiner Viewer");
-    }
+    DataFault fault = makeDataFault(GetParam(), "inspect-model", "dogDish.iv");
+    VirtualDisplay display;
+    Program program(display, "inspect-model", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Examiner Viewer");
 }
+INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);

@@ -58,45 +58,6 @@ std::vector<Drawn> drawnShapes(SoNode *root, const SoType &type)
     return found;
 }
 
-// The graph's outline: class names, children in brackets.
-std::string outline(SoNode *node)
-{
-    std::string text = node->getTypeId().getName().getString();
-    if (node->isOfType(SoGroup::getClassTypeId())) {
-        SoGroup *group = static_cast<SoGroup *>(node);
-        text += "(";
-        for (int i = 0; i < group->getNumChildren(); ++i) text += (i ? "," : "") + outline(group->getChild(i));
-        text += ")";
-    }
-    return text;
-}
-
-::testing::AssertionResult near(const SbVec3f &actual, const SbVec3f &expected, float tolerance)
-{
-    if ((actual - expected).length() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                         << ") is not (" << expected[0] << ", " << expected[1] << ", "
-                                         << expected[2] << ")";
-}
-
-bool isWhitish(Rgb c)
-{
-    return c.r > 90 && std::abs(c.r - c.g) < 25 && std::abs(c.r - c.b) < 25 && std::abs(c.g - c.b) < 25;
-}
-
-// Runs of consecutive pixels of `row` that pass `test`.
-int runsInRow(const Picture &picture, int row, const ColourTest &test)
-{
-    int runs = 0;
-    bool inside = false;
-    for (int x = 0; x < picture.width(); ++x) {
-        bool hit = test(picture.at(x, row));
-        if (hit && !inside) ++runs;
-        inside = hit;
-    }
-    return runs;
-}
-
 const SbColor red(1, 0, 0), white(1, 1, 1), grey(0.5, 0.5, 0.5);
 
 } // namespace

@@ -53,18 +53,6 @@ Picture drawPostScript(const std::string &path, float pixelsPerInch)
     return Picture::load(png);
 }
 
-// Where a shape lies in a picture, as fractions of the picture's size.
-struct Placement {
-    double left, top, right, bottom;
-};
-Placement placement(const Picture &p, const ColourTest &colour)
-{
-    std::optional<Rect> b = p.bounds(colour);
-    if (!b) return {0, 0, 0, 0};
-    return {double(b->x) / p.width(), double(b->y) / p.height(), double(b->right()) / p.width(),
-            double(b->bottom()) / p.height()};
-}
-
 // The window's GL area and the screen's pixels per inch, as the program sees them.
 struct Screen {
     int width, height;
@@ -145,18 +133,19 @@ TEST(PostscriptDump, AWrongArgumentCountPrintsTheUsageWithTheInvokedName)
     }
 }
 
-TEST(PostscriptDump, AMissingOrUnreadableInputEndsWithStatusOne)
+class PostscriptDumpBadData : public DataFaultTest {};
+
+TEST_P(PostscriptDumpBadData, EndsWithStatusOneAndWritesNoFile)
 {
-    for (const auto &c : dataFaults("postscript-dump", "dogDish.iv")) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        std::string output = testOutputDir() + "/never.ps";
-        Program program(display, "postscript-dump", {.arguments = {dish, output}, .directory = c.directory});
-        EXPECT_FALSE(program.showedWindow("Print to PostScript")) << "a window was shown";
-        EXPECT_EQ(program.wait(), 1);
-        EXPECT_FALSE(fileExists(output));
-    }
+    DataFault fault = makeDataFault(GetParam(), "postscript-dump", "dogDish.iv");
+    VirtualDisplay display;
+    std::string output = testOutputDir() + "/never.ps";
+    Program program(display, "postscript-dump", {.arguments = {dish, output}, .directory = fault.directory});
+    EXPECT_FALSE(program.showedWindow("Print to PostScript")) << "a window was shown";
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_FALSE(fileExists(output));
 }
+INSTANTIATE_TEST_SUITE_P(DataFaults, PostscriptDumpBadData, dataFaults, dataFaultName);
 
 TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
 {
@@ -279,61 +268,7 @@ namespace {
 
 // The texture's ground: the renderer's background (0.3, 0.3, 0.3) is 76 or 77.
 bool isGround(Rgb c) { return isGrey(c, 77, 2); }
-// Neutral grey of any brightness: the ground as the lit cube shows it.
-bool isNeutral(Rgb c) { return notBlack(c) && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
 bool isTrousers(Rgb c) { return c.b >= 50 && c.b > 2 * c.r && c.b > 1.5 * c.g; }
-
-// The mean row of the pixels of a colour, counted from the top.
-double meanRow(const Picture &p, const ColourTest &colour)
-{
-    double sum = 0;
-    long n = 0;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x)
-            if (colour(p.at(x, y))) sum += y, ++n;
-    return n ? sum / n : -1;
-}
-
-// Separate patches of a colour at least `minimum` pixels large.
-int patches(const Picture &p, const ColourTest &colour, long minimum)
-{
-    std::vector<char> seen(size_t(p.width()) * p.height(), 0);
-    int found = 0;
-    for (int y0 = 0; y0 < p.height(); ++y0)
-        for (int x0 = 0; x0 < p.width(); ++x0) {
-            if (seen[size_t(y0) * p.width() + x0] || !colour(p.at(x0, y0))) continue;
-            long size = 0;
-            std::vector<std::pair<int, int>> todo = {{x0, y0}};
-            seen[size_t(y0) * p.width() + x0] = 1;
-            while (!todo.empty()) {
-                auto [x, y] = todo.back();
-                todo.pop_back();
-                ++size;
-                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= p.width() || ny >= p.height()) continue;
-                    char &s = seen[size_t(ny) * p.width() + nx];
-                    if (!s && colour(p.at(nx, ny))) s = 1, todo.push_back({nx, ny});
-                }
-            }
-            if (size >= minimum) ++found;
-        }
-    return found;
-}
-
-// The image of a texture node as a picture, top row first (the field
-// holds it bottom row first, as OpenGL does).
-Picture pictureOf(const SoSFImage &image)
-{
-    SbVec2s size;
-    int components;
-    const unsigned char *pixels = image.getValue(size, components);
-    std::vector<unsigned char> rgb;
-    if (components != 3) return Picture();
-    for (int y = size[1] - 1; y >= 0; --y)
-        rgb.insert(rgb.end(), pixels + 3 * size_t(y) * size[0], pixels + 3 * size_t(y + 1) * size[0]);
-    return Picture(size[0], size[1], std::move(rgb));
-}
 
 } // namespace
 
@@ -430,16 +365,22 @@ TEST(OffscreenDecal, WithoutOpenGLItSaysTheTextureCouldNotBeMadeAndDoesNotCrash)
     EXPECT_TRUE(program.running()) << "it ended; stderr: " << program.err();
 }
 
-TEST(OffscreenDecal, AMissingOrUnreadableModelEndsWithStatusOne)
+class OffscreenDecalBadData : public DataFaultTest {};
+
+TEST_P(OffscreenDecalBadData, EndsWithStatusOneWithoutAWindow)
 {
-    std::vector<DataFault> cases = dataFaults("offscreen-decal", "jumpyMan.iv");
+    DataFault fault = makeDataFault(GetParam(), "offscreen-decal", "jumpyMan.iv");
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Offscreen Rendered Texture");
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, OffscreenDecalBadData, dataFaults, dataFaultName);
+
+TEST(OffscreenDecal, AModelWithoutANodeEndsWithStatusOneWithoutAWindow)
+{
     DataTree nothing("no-node");
     nothing.write("jumpyMan.iv", "#Inventor V2.1 ascii\n\n# no node at all\n");
-    cases.push_back({"no node in jumpyMan.iv", nothing.programDir("offscreen-decal"), true});
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "offscreen-decal", {.directory = c.directory});
-        expectEndsWithoutWindow(program, "Offscreen Rendered Texture");
-    }
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal", {.directory = nothing.programDir("offscreen-decal")});
+    expectEndsWithoutWindow(program, "Offscreen Rendered Texture");
 }

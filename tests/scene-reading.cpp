@@ -19,81 +19,46 @@
 
 using namespace examples;
 
-namespace {
-
-// The group under which the viewer keeps the scene it was given.
-SoGroup *givenScene(SoNode *viewerScene)
-{
-    SoGroup *given = findNode<SoSeparator>(viewerScene, "soqt->userscenegraphroot");
-    EXPECT_TRUE(given) << "the viewer's scene has no place for the program's own";
-    return given;
-}
-
-} // namespace
-
 TEST(ShelfLoader, ShowsTheWholeBookshelfFile)
 {
     VirtualDisplay display;
     Program program(display, "shelf-loader");
     program.window("File Reader");
-    SoNode *scene = program.scene();
-    SoGroup *given = givenScene(scene);
-    ASSERT_TRUE(given);
-    ASSERT_EQ(given->getNumChildren(), 1);
+    SceneDump dump = program.dump();
+    ASSERT_TRUE(dump.user()) << "the viewer was given no scene";
 
     SoNode *file = readScene(sourceDir() + "/Data/models/bookshelf.iv");
     ASSERT_TRUE(file);
-    EXPECT_EQ(writeSceneText(given->getChild(0)), writeSceneText(file)) << "the viewer shows something else";
+    EXPECT_EQ(writeSceneText(dump.user()), writeSceneText(file)) << "the viewer shows something else";
     file->unref();
-    scene->unref();
     EXPECT_EQ(program.err(), "");
 }
 
-TEST(ShelfLoader, SaysWhyAndShowsAnEmptyViewer_WhenTheFileIsMissingOrDoesNotRead)
+class ShelfLoaderBadData : public DataFaultTest {};
+
+TEST_P(ShelfLoaderBadData, SaysWhyAndShowsAnEmptyViewer)
 {
     const std::string cannotOpen = "Cannot open file ../../Data/models/bookshelf.iv";
     const std::string cannotRead = "Problem reading file";
-    for (const auto &c : dataFaults("shelf-loader", "bookshelf.iv")) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "shelf-loader", {.directory = c.directory});
-        Window window = program.window("File Reader");
+    DataFault fault = makeDataFault(GetParam(), "shelf-loader", "bookshelf.iv");
+    VirtualDisplay display;
+    Program program(display, "shelf-loader", {.directory = fault.directory});
+    Window window = program.window("File Reader");
 
-        SoNode *scene = program.scene();
-        SoGroup *given = givenScene(scene);
-        EXPECT_TRUE(given && given->getNumChildren() == 0) << "the viewer holds a scene";
-        EXPECT_TRUE(findNodes(scene, SoShape::getClassTypeId()).empty()) << "the viewer has shapes to show";
-        scene->unref();
-        EXPECT_EQ(window.glShot().fraction(notBlack), 0.0) << "the empty viewer shows something";
+    SceneDump dump = program.dump();
+    EXPECT_FALSE(dump.user()) << "the viewer was given a scene";
+    EXPECT_TRUE(findNodes(dump.whole(), SoShape::getClassTypeId()).empty()) << "the viewer has shapes to show";
+    EXPECT_EQ(window.glShot().fraction(notBlack), 0.0) << "the empty viewer shows something";
 
-        window.close();
-        EXPECT_EQ(program.wait(), 0);
-        std::vector<std::string> err = lines(program.err());
-        const std::string &message = c.fileOpens ? cannotRead : cannotOpen, &other = c.fileOpens ? cannotOpen : cannotRead;
-        EXPECT_NE(std::find(err.begin(), err.end(), message), err.end()) << program.err();
-        EXPECT_EQ(std::find(err.begin(), err.end(), other), err.end()) << program.err();
-        EXPECT_EQ(program.out(), "");
-    }
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    std::vector<std::string> err = lines(program.err());
+    const std::string &message = fault.fileOpens ? cannotRead : cannotOpen, &other = fault.fileOpens ? cannotOpen : cannotRead;
+    EXPECT_NE(std::find(err.begin(), err.end(), message), err.end()) << program.err();
+    EXPECT_EQ(std::find(err.begin(), err.end(), other), err.end()) << program.err();
+    EXPECT_EQ(program.out(), "");
 }
-
-namespace {
-
-// Whether a pixel shows `colour`, lit more or less brightly: its channels
-// stand in the colour's proportions.
-ColourTest shadeOf(SbColor colour)
-{
-    float top = std::max({colour[0], colour[1], colour[2]});
-    return [=](Rgb c) {
-        int brightest = std::max({c.r, c.g, c.b});
-        if (brightest < 60) return false;
-        int channels[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i)
-            if (std::fabs(channels[i] / float(brightest) - colour[i] / top) > 0.2f) return false;
-        return true;
-    };
-}
-
-} // namespace
+INSTANTIATE_TEST_SUITE_P(DataFaults, ShelfLoaderBadData, dataFaults, dataFaultName);
 
 TEST(InlineScene, ShowsTwelveFacesEachInItsOwnColour)
 {
@@ -102,10 +67,9 @@ TEST(InlineScene, ShowsTwelveFacesEachInItsOwnColour)
     Window window = program.window("String Reader");
 
     // The scene the text holds, as the viewer shows it.
-    SoNode *scene = program.scene();
-    SoGroup *given = givenScene(scene);
-    ASSERT_TRUE(given && given->getNumChildren() == 1);
-    SoNode *solid = given->getChild(0);
+    SceneDump dump = program.dump();
+    SoNode *solid = dump.user();
+    ASSERT_TRUE(solid) << "the viewer was given no scene";
     SoNormal *normals = findNode<SoNormal>(solid);
     SoNormalBinding *normalBinding = findNode<SoNormalBinding>(solid);
     SoMaterial *material = findNode<SoMaterial>(solid);
@@ -139,7 +103,6 @@ TEST(InlineScene, ShowsTwelveFacesEachInItsOwnColour)
     const SbColor first[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}};
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(material->diffuseColor[i] == first[i]) << "face " << i << " has another colour";
-    scene->unref();
 
     // From the front the viewer shows four faces whole: red, cyan,
     // magenta and yellow-green, each in its own colour.

@@ -107,18 +107,24 @@ TEST(NodeFinder, PutsADefaultDirectionalLightFirst_InAScene_WithoutOne)
     }
 }
 
-TEST(NodeFinder, EndsWithStatusOneAndWritesNothing_WhenTheFileIsMissingOrUnreadable)
+class NodeFinderBadData : public DataFaultTest {};
+
+TEST_P(NodeFinderBadData, EndsWithStatusOneAndWritesNothing)
 {
-    std::vector<DataFault> cases = dataFaults("node-finder", "bird.iv");
+    DataFault fault = makeDataFault(GetParam(), "node-finder", "bird.iv");
+    Program program("node-finder", {.directory = fault.directory});
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.out(), "");
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, NodeFinderBadData, dataFaults, dataFaultName);
+
+TEST(NodeFinder, EndsWithStatusOneAndWritesNothing_WhenTheFileIsAFolder)
+{
     DataTree folder("folder");
     std::filesystem::create_directories(folder.modelPath("bird.iv"));
-    cases.push_back({"bird.iv a folder", folder.programDir("node-finder"), true});
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        Program program("node-finder", {.directory = c.directory});
-        EXPECT_EQ(program.wait(), 1);
-        EXPECT_EQ(program.out(), "");
-    }
+    Program program("node-finder", {.directory = folder.programDir("node-finder")});
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.out(), "");
 }
 
 namespace {
@@ -178,25 +184,6 @@ Path followWrittenPath(SoNode *scene, SoNode *written)
     }
     if (here->getTypeId() != written->getTypeId()) ADD_FAILURE() << "the written path ends elsewhere";
     return path;
-}
-
-// A point well inside the pixels of one colour: the one nearest the middle
-// of their bounds whose whole neighbourhood has that colour.
-std::optional<std::pair<int, int>> inside(const Picture &picture, const ColourTest &colour, int margin = 6)
-{
-    std::optional<Rect> area = picture.bounds(colour);
-    if (!area) return std::nullopt;
-    std::optional<std::pair<int, int>> best;
-    long bestDistance = 0;
-    for (int y = area->y + margin; y < area->bottom() - margin; ++y)
-        for (int x = area->x + margin; x < area->right() - margin; ++x) {
-            long d = long(x - area->centreX()) * (x - area->centreX()) + long(y - area->centreY()) * (y - area->centreY());
-            if (best && d >= bestDistance) continue;
-            if (picture.fraction({x - margin, y - margin, 2 * margin + 1, 2 * margin + 1}, colour) < 1.0) continue;
-            best = {x, y};
-            bestDistance = d;
-        }
-    return best;
 }
 
 bool isLitGrey(Rgb c) { return c.r > 60 && std::abs(c.r - c.g) < 15 && std::abs(c.g - c.b) < 15; }

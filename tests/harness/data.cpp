@@ -32,19 +32,49 @@ void DataTree::copyFromSuite(const std::string &file) const
     fs::copy_file(sourceDir() + "/Data/models/" + file, modelPath(file), fs::copy_options::overwrite_existing);
 }
 
-std::vector<DataFault> dataFaults(const std::string &program, const std::string &file)
+void DataTree::writeImage(const std::string &file, const Picture &picture) const
 {
-    DataTree empty("no-" + file);
-    DataTree broken("broken-" + file);
-    broken.write(file, "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
-    DataTree notInventor("not-inventor-" + file);
-    notInventor.write(file, "this is not a scene file\n");
-    return {
-        {"started outside its folder", empty.programDir("somewhere/else"), false},
-        {"no " + file, empty.programDir(program), false},
-        {"a syntax error in " + file, broken.programDir(program), true},
-        {file + " not an Inventor file", notInventor.programDir(program), true},
-    };
+    writeSgiImage(modelPath(file), picture);
+}
+
+DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file)
+{
+    switch (kind) {
+    case DataFaultKind::OutsideItsFolder: {
+        DataTree empty("elsewhere");
+        return {"started outside its folder", empty.programDir("somewhere/else"), false};
+    }
+    case DataFaultKind::Missing: {
+        DataTree empty("no-" + file);
+        return {"no " + file, empty.programDir(program), false};
+    }
+    case DataFaultKind::SyntaxError: {
+        DataTree broken("broken-" + file);
+        broken.write(file, "#Inventor V2.1 ascii\n\nSeparator { Cube { width 2 } Sphere { radius }\n");
+        return {"a syntax error in " + file, broken.programDir(program), true};
+    }
+    case DataFaultKind::NotInventor: {
+        DataTree notInventor("not-inventor-" + file);
+        notInventor.write(file, "this is not a scene file\n");
+        return {file + " not an Inventor file", notInventor.programDir(program), true};
+    }
+    }
+    throw HarnessFailure("unknown data fault");
+}
+
+const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults =
+    ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
+                      DataFaultKind::NotInventor);
+
+std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info)
+{
+    switch (info.param) {
+    case DataFaultKind::OutsideItsFolder: return "OutsideItsFolder";
+    case DataFaultKind::Missing: return "Missing";
+    case DataFaultKind::SyntaxError: return "SyntaxError";
+    case DataFaultKind::NotInventor: return "NotInventor";
+    }
+    return "Unknown";
 }
 
 void expectEndsWithoutWindow(Program &program, const std::string &title)

@@ -6,9 +6,16 @@
 //   Window          its top-level window: pictures, mouse and keys, resize,
 //                   close through the window manager
 //   Picture         pixels, with the colour questions tests ask of them
-//   Scene           Inventor files read back with the toolkit itself
+//   SceneDump       the scene a running program shows, frozen at a moment
+//                   of the toolkit's own clock; samples of it over time
+//   Scene           Inventor files read back with the toolkit itself; where
+//                   a point of a scene lies on the screen
 //   DataTree        a scratch copy of the suite's folder layout, for runs
-//                   with missing or broken data files
+//                   with missing, broken or home-made data files and images
+//
+// One file per concern: files.cpp (paths, text, waiting), process.cpp,
+// manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
+// scenes.cpp, data.cpp; main.cpp is every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.
@@ -26,7 +33,13 @@
 
 #include <sys/types.h>
 
+#include <Inventor/SbColor.h>
+#include <Inventor/SbLinear.h>
+
+#include <gtest/gtest.h>
+
 class SoNode;
+class SoSFImage;
 class SoType;
 typedef struct _XDisplay Display;
 
@@ -53,7 +66,11 @@ struct ProgramEntry {
     std::string name, component, title;
     std::vector<std::string> data, arguments;
     std::string teaches;
+    // A toolkit window (with the inspector), a bare X window of the
+    // program's own (no toolkit, no title; it ends by itself), or none.
     bool windowed() const { return component == "render-area" || component == "examiner-viewer"; }
+    bool rawWindow() const { return component == "raw-window"; }
+    bool console() const { return component == "console"; }
 };
 std::vector<ProgramEntry> manifest();
 void PrintTo(const ProgramEntry &entry, std::ostream *out);  // how test names show it
@@ -71,12 +88,17 @@ struct Rect {
 };
 using ColourTest = std::function<bool(Rgb)>;
 
-// Colour tests for the questions the pictures answer.
+// The colour tests: the one vocabulary of the questions pictures answer.
 bool isRed(Rgb c);        // clearly red: a lit or shaded red surface
 bool isBlack(Rgb c);      // the empty background of a render area
-bool isBlueish(Rgb c);    // blue dominates
-bool isGrey(Rgb c, int level, int tolerance = 12);
 bool notBlack(Rgb c);
+bool isBlueish(Rgb c);    // blue dominates
+bool isGrey(Rgb c, int level, int tolerance = 12);  // grey of about that level
+bool isNeutral(Rgb c);    // grey of any brightness, not black
+bool isWhitish(Rgb c);    // light and without a hue
+// A surface of `colour` lit more or less brightly: the pixel's channels
+// stand in the colour's proportions.
+ColourTest shadeOf(const SbColor &colour, float tolerance = 0.2f);
 
 class Picture {
 public:
@@ -103,6 +125,39 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> rgb_;
 };
+
+// Where a shape lies in a picture, as fractions of the picture's size.
+struct Placement {
+    double left, top, right, bottom;
+};
+Placement placement(const Picture &picture, const ColourTest &colour);
+// Runs of consecutive pixels of `row` that pass `test`.
+int runsInRow(const Picture &picture, int row, const ColourTest &test);
+// Separate patches of a colour at least `minimum` pixels large.
+int patches(const Picture &picture, const ColourTest &colour, long minimum);
+// The mean row, from the top, of the pixels of a colour; -1 if there are none.
+double meanRow(const Picture &picture, const ColourTest &colour);
+// A point well inside the pixels of one colour: the one nearest the middle
+// of their bounds whose whole neighbourhood (margin pixels) has that colour.
+std::optional<std::pair<int, int>> inside(const Picture &picture, const ColourTest &colour, int margin = 6);
+// The shape's pixels lie wholly inside the picture, clear of its edges, with
+// their middle near its middle.
+void expectWholeAndCentred(const Picture &picture, const ColourTest &colour, const std::string &what);
+// The image of a texture node's field, top row first (the field holds it
+// bottom row first, as OpenGL does); empty unless it has 3 components.
+Picture pictureOf(const SoSFImage &image);
+
+// Test images with an asymmetric pattern, so that a picture tells which way
+// up, which way round and how often an image was mapped: four quadrants of
+// four colours, as the image is seen upright.
+enum class Quadrant { LowerLeft, LowerRight, UpperLeft, UpperRight };
+Rgb quadrantColour(Quadrant q);  // red, green, blue, yellow in that order
+Picture quadrantImage(int size);  // size x size pixels
+// Which quadrant's colour a pixel shows, lit more or less brightly.
+std::optional<Quadrant> quadrantOf(Rgb c);
+// Writes a picture as an SGI RGB image file, 8 bits per channel, as the
+// toolkit's texture nodes read them.
+void writeSgiImage(const std::string &path, const Picture &picture);
 
 class VirtualDisplay {
 public:
@@ -138,7 +193,8 @@ public:
     unsigned long id() const { return id_; }
     std::string title() const;
     Rect geometry() const;  // client area, on the screen
-    // The OpenGL area inside the window, as the toolkit lays it out.
+    // The OpenGL area inside the window, as the toolkit lays it out; the
+    // whole window for a program's own raw window.
     Rect glArea() const;
     // The picture on the screen: the whole client area, or the GL area.
     Picture shot() const;
@@ -185,18 +241,33 @@ public:
     // Waits for a top-level window with this title. Fails the test if none
     // comes, or the program ends first.
     Window window(const std::string &title, Seconds timeout = Seconds(30));
+    // Waits for the bare X window a program opens without the toolkit (no
+    // title, no inspector): the first one of the program on the screen.
+    Window rawWindow(Seconds timeout = Seconds(30));
     // Whether a window with that title shows up before the program ends.
     bool showedWindow(const std::string &title, Seconds timeout = Seconds(30));
     std::string out() const;  // what it wrote so far
     std::string err() const;
     std::string ask(const std::string &request, Seconds timeout = Seconds(15));
-    // The scene as the component holds it, in Inventor ASCII, also kept in
-    // the test's folder as scene-N.iv.
-    std::string sceneText();
-    // The same, read back with the toolkit; referenced, owned by the caller.
+    // The scene as the component holds it now, frozen, stamped with the
+    // toolkit's clock; also kept in the test's folder as scene-N.iv.
+    class SceneDump dump();
+    // The whole graph the component renders, read back with the toolkit;
+    // referenced, owned by the caller.
     SoNode *scene();
+    // Dumps taken every `every` for `span`; each carries its own time.
+    std::vector<class SceneDump> samples(Seconds span, Seconds every);
+    // Dumps until one passes `test`; the last one taken. Fails the test if
+    // none does in time.
+    class SceneDump waitForScene(const std::function<bool(const class SceneDump &)> &test,
+                                 Seconds timeout = Seconds(20));
+    // What the user's press at pixel (x, y) of the GL area would hit.
+    struct Pick pickAt(int x, int y);
+    // The paths each selection node of the scene holds, one list per node.
+    std::vector<std::vector<struct SelectedPath>> selections();
     std::map<std::string, std::string> info();
     const std::chrono::steady_clock::time_point &started() const { return started_; }
+    bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
 private:
     void start(const std::string &display, const std::string &name, RunOptions options);
     pid_t pid_ = -1;
@@ -206,6 +277,40 @@ private:
     std::chrono::steady_clock::time_point started_;
     Seconds timeout_;
     const VirtualDisplay *display_ = nullptr;
+};
+
+// A program's scene at one moment. The graph is a frozen copy: engines and
+// sensors no longer act on it, and field values are those of the moment.
+class SceneDump {
+public:
+    SceneDump() = default;
+    SceneDump(SoNode *wrapper, double realTime);  // as the inspector writes it
+    double realTime() const { return realTime_; }  // the toolkit's clock, in seconds
+    SoNode *whole() const;  // the graph the component renders: viewer nodes too
+    SoNode *user() const;   // the program's own root, inside whole(); null if none
+    template <class T> T *find(const std::string &name = "") const;
+private:
+    std::shared_ptr<SoNode> wrapper_;
+    double realTime_ = -1;
+};
+
+// A pick at a pixel: the point hit and the path to the shape, from the top.
+struct PickedNode {
+    int index;  // its place among its parent's children
+    std::string type, name;
+};
+struct Pick {
+    bool hit = false;
+    SbVec3f point;
+    std::vector<PickedNode> path;
+    std::string tailType() const { return path.empty() ? "" : path.back().type; }
+    std::string describe() const;  // "nothing", or the path's types
+};
+// A selected path, from below its selection node down.
+struct SelectedPath {
+    std::vector<PickedNode> nodes;
+    std::string tailType() const { return nodes.empty() ? "" : nodes.back().type; }
+    std::string tailName() const { return nodes.empty() ? "" : nodes.back().name; }
 };
 
 // Scenes read with the toolkit.
@@ -223,8 +328,24 @@ template <class T> T *findNode(SoNode *root, const std::string &name = "")
     std::vector<SoNode *> found = findNodes(root, T::getClassTypeId(), name);
     return found.empty() ? nullptr : static_cast<T *>(found.front());
 }
+template <class T> T *SceneDump::find(const std::string &name) const { return findNode<T>(whole(), name); }
+
 // Index of `child` among `parent`'s children, -1 if it is not one.
 int childIndex(SoNode *parent, SoNode *child);
+// The graph's outline: class names, children in brackets.
+std::string outline(SoNode *node);
+// Two points within `tolerance` of each other, with both in the message if not.
+::testing::AssertionResult near(const SbVec3f &actual, const SbVec3f &expected, float tolerance);
+// The matrix from `node`'s local space to world space, along the first path
+// from `root` to it (following switches as a render does); identity if
+// there is none.
+SbMatrix localToWorld(SoNode *root, SoNode *node);
+// The world bounding box of the node, along the same path.
+SbBox3f worldBounds(SoNode *root, SoNode *node);
+// Where a world point lies in the GL area of a window that shows `scene`
+// (a whole graph, with the camera that renders it), in pixels from the top
+// left; nullopt if it lies outside the camera's view.
+std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &world, const Rect &glArea);
 
 // A scratch tree laid out like the suite: <root>/examples/NAME for the
 // program to start in, and <root>/Data/models for the files it reads.
@@ -235,19 +356,32 @@ public:
     std::string modelPath(const std::string &file) const;
     void write(const std::string &file, const std::string &text) const;  // into Data/models
     void copyFromSuite(const std::string &file) const;
+    void writeImage(const std::string &file, const Picture &picture) const;  // an SGI image into Data/models
 private:
     std::string root_;
 };
 
-// The ways a program's data file can let it down, each as a folder to start
-// the program in: started outside its own folder, the file missing, a file
-// with a syntax error, a file that is not an Inventor file at all.
+// The ways a program's data file can let it down: started outside its own
+// folder, the file missing, a file with a syntax error, a file that is not
+// an Inventor file at all. A table of them, for parameterised tests:
+//
+//   class InspectModelBadData : public DataFaultTest {};
+//   TEST_P(InspectModelBadData, EndsWithStatusOne)
+//   {
+//       DataFault fault = makeDataFault(GetParam(), "inspect-model", "dogDish.iv");
+//       ... start the program in fault.directory ...
+//   }
+//   INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);
+enum class DataFaultKind { OutsideItsFolder, Missing, SyntaxError, NotInventor };
 struct DataFault {
     std::string what;
-    std::string directory;
+    std::string directory;  // the folder to start the program in
     bool fileOpens;  // the file is there, and only reading it fails
 };
-std::vector<DataFault> dataFaults(const std::string &program, const std::string &file);
+DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file);
+using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;
+extern const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults;
+std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 // What a program that cannot do without its data does: it shows no window
 // titled `title`, ends with status 1 and writes nothing on standard output.
 void expectEndsWithoutWindow(Program &program, const std::string &title);

@@ -5,24 +5,43 @@
 // SoQt::mainLoop() itself: the program's call lands here, a poll timer is
 // set up, and the toolkit's own main loop runs as usual.
 //
-// The test asks by writing one word into $EXAMPLES_INSPECT/request; the
-// answer appears as $EXAMPLES_INSPECT/reply. Requests:
-//   scene  the whole graph that the component renders (for a viewer: its
-//          own camera and headlight above the program's root), written as
-//          Inventor ASCII. It is a copy without field connections, so the
-//          values that engines drive are frozen as they are at the request.
-//   info   one "key value..." line each: component class, title, the
-//          OpenGL area's place and size in the top-level window, the
-//          size of the viewport region, and the screen's pixels per inch
-//          as the offscreen renderer reckons them.
+// The test asks by writing a request line into $EXAMPLES_INSPECT/request;
+// the answer appears as $EXAMPLES_INSPECT/reply. Requests:
+//   scene      a line "realtime SECONDS" with the toolkit's own clock (the
+//              global field realTime, which drives the engines), then, as
+//              Inventor ASCII, a group of two: the whole graph that the
+//              component renders (for a viewer: its own camera and headlight
+//              above the program's root) and the program's root as it gave
+//              it to setSceneGraph (written as a USE of the node inside the
+//              first). It is a copy without field connections, so the values
+//              that engines drive are frozen as they are at the request.
+//   info       one "key value..." line each: component class, title, the
+//              OpenGL area's place and size in the top-level window, the
+//              size of the viewport region, and the screen's pixels per inch
+//              as the offscreen renderer reckons them.
+//   pick X Y   what a pick ray through pixel (X, Y) of the GL area (from its
+//              top left) hits in the live scene: "nothing", or "point X Y Z"
+//              and one "node INDEX TYPE NAME" line for each node of the
+//              picked path from the top (INDEX: its place in its parent).
+//   selection  for each selection node of the live scene, "selection N" and
+//              one "path ..." line per selected path, each entry
+//              "INDEX:TYPE:NAME" from below the selection node down.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
 #include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoSceneManager.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/fields/SoSFTime.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoSelection.h>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -62,20 +81,86 @@ std::string describe(SoQtRenderArea *area)
     return text.str();
 }
 
+double realTime()
+{
+    SoSFTime *clock = static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"));
+    return clock ? clock->getValue().getValue() : -1.0;
+}
+
 bool writeScene(SoQtRenderArea *area, const std::string &path)
 {
     SoNode *graph = area->getSceneManager()->getSceneGraph();
     if (!graph) return false;
-    SoNode *frozen = graph->copy(FALSE);
+    // Copied together, the program's root stays one node with its place in
+    // the whole graph, and the writer gives it a DEF there and a USE here.
+    SoGroup *both = new SoGroup;
+    both->ref();
+    both->addChild(graph);
+    if (area->getSceneGraph()) both->addChild(area->getSceneGraph());
+    SoNode *frozen = both->copy(FALSE);
     frozen->ref();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "realtime %.6f\n", realTime());
     SoWriteAction writer;
     bool opened = writer.getOutput()->openFile(path.c_str());
     if (opened) {
+        std::fputs(stamp, static_cast<FILE *>(writer.getOutput()->getFilePointer()));
         writer.apply(frozen);
         writer.getOutput()->closeFile();
     }
     frozen->unref();
+    both->unref();
     return opened;
+}
+
+std::string describeNode(SoNode *node)
+{
+    std::string name = node->getName().getString();
+    return std::string(node->getTypeId().getName().getString()) + " " + (name.empty() ? "-" : name);
+}
+
+std::string pick(SoQtRenderArea *area, int x, int y)
+{
+    const SbViewportRegion &region = area->getViewportRegion();
+    SoRayPickAction picker(region);
+    picker.setPoint(SbVec2s(short(x), short(region.getViewportSizePixels()[1] - 1 - y)));
+    picker.apply(area->getSceneManager()->getSceneGraph());
+    SoPickedPoint *picked = picker.getPickedPoint();
+    if (!picked) return "nothing\n";
+    std::ostringstream text;
+    SbVec3f at = picked->getPoint();
+    text << std::setprecision(9) << "point " << at[0] << " " << at[1] << " " << at[2] << "\n";
+    SoPath *path = picked->getPath();
+    for (int i = 0; i < path->getLength(); ++i)
+        text << "node " << (i ? path->getIndex(i) : 0) << " " << describeNode(path->getNode(i)) << "\n";
+    return text.str();
+}
+
+std::string selections(SoQtRenderArea *area)
+{
+    SoSearchAction search;
+    search.setType(SoSelection::getClassTypeId());
+    search.setInterest(SoSearchAction::ALL);
+    search.setSearchingAll(TRUE);
+    search.apply(area->getSceneManager()->getSceneGraph());
+    std::ostringstream text;
+    const SoPathList &found = search.getPaths();
+    for (int s = 0; s < found.getLength(); ++s) {
+        SoSelection *selection = static_cast<SoSelection *>(found[s]->getTail());
+        text << "selection " << selection->getNumSelected() << "\n";
+        for (int p = 0; p < selection->getNumSelected(); ++p) {
+            SoPath *path = selection->getPath(p);
+            int from = path->findNode(selection);
+            text << "path";
+            for (int i = from + 1; i < path->getLength(); ++i) {
+                std::string name = path->getNode(i)->getName().getString();
+                text << " " << path->getIndex(i) << ":" << path->getNode(i)->getTypeId().getName().getString() << ":"
+                     << (name.empty() ? "-" : name);
+            }
+            text << "\n";
+        }
+    }
+    return text.str();
 }
 
 void answer(const std::string &dir)
@@ -85,6 +170,8 @@ void answer(const std::string &dir)
     if (!in) return;
     std::string word;
     in >> word;
+    int x = 0, y = 0;
+    if (word == "pick") in >> x >> y;
     in.close();
     std::remove(request.c_str());
 
@@ -98,6 +185,12 @@ void answer(const std::string &dir)
         done = writeScene(area, draft);
     } else if (word == "info") {
         std::ofstream(draft) << describe(area);
+        done = true;
+    } else if (word == "pick") {
+        std::ofstream(draft) << pick(area, x, y);
+        done = true;
+    } else if (word == "selection") {
+        std::ofstream(draft) << selections(area);
         done = true;
     } else {
         std::ofstream(draft) << "error unknown request " << word << "\n";

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -136,6 +137,30 @@ Window Program::window(const std::string &title, Seconds timeout)
     return found;
 }
 
+Window Program::rawWindow(Seconds timeout)
+{
+    if (!display_) throw HarnessFailure("the program was started without a display");
+    Display *x = display_->connection();
+    unsigned long id = 0;
+    bool ended = false;
+    // A bare Xlib window may not say whose it is; with one program on the
+    // display, the one viewable client window is its.
+    waitUntil([&] {
+        ended = !running();
+        for (unsigned long w : display_->clientWindows()) {
+            long owner = cardinal(x, w, "_NET_WM_PID");
+            XWindowAttributes a;
+            if ((owner <= 0 || owner == pid_) && XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) id = w;
+        }
+        return ended || id != 0;
+    }, timeout);
+    if (!id)
+        throw HarnessFailure(std::string("no window of the program came: ") +
+                             (ended ? "it ended (status " + std::to_string(status_) + ")" : "none in time") +
+                             "; stderr: " + err());
+    return Window(*display_, *this, id);
+}
+
 bool Program::showedWindow(const std::string &title, Seconds timeout)
 {
     bool seen = false;
@@ -164,19 +189,86 @@ std::string Program::ask(const std::string &request, Seconds timeout)
     return text;
 }
 
-std::string Program::sceneText()
+SceneDump Program::dump()
 {
     std::string text = ask("scene");
     writeText(inspectDir_ + "/scene-" + std::to_string(++dumps_) + ".iv", text);
-    return text;
+    size_t firstLineEnd = text.find('\n');
+    std::vector<std::string> stamp = words(text.substr(0, firstLineEnd));
+    if (firstLineEnd == std::string::npos || stamp.size() != 2 || stamp[0] != "realtime")
+        throw HarnessFailure("the scene dump has no time stamp");
+    std::string messages;
+    SoNode *wrapper = readSceneText(text.substr(firstLineEnd + 1), &messages);
+    if (!wrapper) throw HarnessFailure("the scene dump does not read back: " + messages);
+    SceneDump dumped(wrapper, std::stod(stamp[1]));
+    wrapper->unref();
+    return dumped;
 }
 
 SoNode *Program::scene()
 {
-    std::string messages;
-    SoNode *root = readSceneText(sceneText(), &messages);
-    if (!root) throw HarnessFailure("the scene dump does not read back: " + messages);
-    return root;
+    SceneDump dumped = dump();
+    SoNode *whole = dumped.whole();
+    whole->ref();
+    return whole;
+}
+
+std::vector<SceneDump> Program::samples(Seconds span, Seconds every)
+{
+    std::vector<SceneDump> taken;
+    auto end = std::chrono::steady_clock::now() + span;
+    do {
+        auto next = std::chrono::steady_clock::now() + every;
+        taken.push_back(dump());
+        std::this_thread::sleep_until(next);
+    } while (std::chrono::steady_clock::now() < end);
+    return taken;
+}
+
+SceneDump Program::waitForScene(const std::function<bool(const SceneDump &)> &test, Seconds timeout)
+{
+    SceneDump last;
+    bool passed = waitUntil([&] {
+        last = dump();
+        return test(last);
+    }, timeout);
+    if (!passed) ADD_FAILURE() << "the scene never came to the state waited for (last dump: scene-" << dumps_ << ".iv)";
+    return last;
+}
+
+Pick Program::pickAt(int x, int y)
+{
+    Pick pick;
+    for (const auto &line : lines(ask("pick " + std::to_string(x) + " " + std::to_string(y)))) {
+        std::vector<std::string> w = words(line);
+        if (w.size() == 4 && w[0] == "point") {
+            pick.hit = true;
+            pick.point.setValue(std::stof(w[1]), std::stof(w[2]), std::stof(w[3]));
+        } else if (w.size() == 4 && w[0] == "node") {
+            pick.path.push_back({std::stoi(w[1]), w[2], w[3] == "-" ? "" : w[3]});
+        }
+    }
+    return pick;
+}
+
+std::vector<std::vector<SelectedPath>> Program::selections()
+{
+    std::vector<std::vector<SelectedPath>> all;
+    for (const auto &line : lines(ask("selection"))) {
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        if (w[0] == "selection") {
+            all.emplace_back();
+        } else if (w[0] == "path" && !all.empty()) {
+            SelectedPath path;
+            for (size_t i = 1; i < w.size(); ++i) {
+                std::vector<std::string> f = split(w[i], ':');
+                if (f.size() == 3) path.nodes.push_back({std::stoi(f[0]), f[1], f[2] == "-" ? "" : f[2]});
+            }
+            all.back().push_back(path);
+        }
+    }
+    return all;
 }
 
 std::map<std::string, std::string> Program::info()

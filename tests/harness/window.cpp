@@ -30,6 +30,10 @@ Rect Window::geometry() const
 
 Rect Window::glArea() const
 {
+    if (!program_.inspected()) {
+        Rect g = geometry();
+        return {0, 0, g.width, g.height};
+    }
     std::vector<std::string> v = words(program_.info()["glarea"]);
     if (v.size() != 4) throw HarnessFailure("the program reports no GL area");
     return {std::stoi(v[0]), std::stoi(v[1]), std::stoi(v[2]), std::stoi(v[3])};

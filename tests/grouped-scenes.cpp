@@ -236,3 +236,18 @@ TEST(GroupedScenes, LabelledNodesPrintsNothing)
     EXPECT_EQ(program.out(), "");
     EXPECT_EQ(program.err(), "");
 }
+
+// What the program leaves in memory, looked up by name as it ends: the
+// root holds only the sphere, and the cube, released by its removal, has
+// lost its name with it.
+TEST(GroupedScenes, LabelledNodesFindsTheCubeByNameAndTakesItOut)
+{
+    const std::string report = testOutputDir() + "/names.txt";
+    Program program("labelled-nodes", {.environment = {{"LD_PRELOAD", EXAMPLES_NAME_LOOKUP},
+                                                       {"EXAMPLES_LOOK_UP", "Root,MyCube,MySphere"},
+                                                       {"EXAMPLES_LOOK_UP_REPORT", report}}});
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(readText(report), "Root Separator: Sphere\n"
+                                "MyCube -\n"
+                                "MySphere Sphere\n");
+}

@@ -148,8 +148,21 @@ TEST(SensorsAndReports, CameraWatchRefusesWrongArgumentsAndFilesWithoutAScene)
     }
 }
 
-TEST(SensorsAndReports, CameraWatchPrintsThePositionWhenTheCameraMoves)
+// The examiner viewer's three kinds of drag. A turn moves the camera
+// round the scene and turns it; a pan and a dolly move it without turning
+// it. Whatever the kind, a new position is printed.
+struct CameraDrag {
+    const char *name;
+    std::vector<int> buttons;
+    bool turns;
+};
+void PrintTo(const CameraDrag &drag, std::ostream *out) { *out << drag.name; }
+
+class CameraWatchDrag : public ::testing::TestWithParam<CameraDrag> {};
+
+TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
 {
+    const CameraDrag &drag = GetParam();
     VirtualDisplay display;
     Program program(display, "camera-watch", {.arguments = manifestEntry("camera-watch").arguments});
     Window window = program.window("Camera Sensor");
@@ -158,11 +171,14 @@ TEST(SensorsAndReports, CameraWatchPrintsThePositionWhenTheCameraMoves)
     // A camera standing still prints nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(program.out(), "") << "printed with no move";
+    SoCamera *camera = program.dump().find<SoCamera>();
+    ASSERT_TRUE(camera);
+    const SbVec3f startPosition = camera->position.getValue();
+    const SbRotation startOrientation = camera->orientation.getValue();
 
-    // A drag turns the camera about the scene: it moves, and lines come.
     int w = before.width(), h = before.height();
-    window.drag(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
-    ASSERT_TRUE(waitUntil([&] { return !program.out().empty(); }, Seconds(10))) << "nothing printed for a drag";
+    window.drag(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8, drag.buttons);
+    ASSERT_TRUE(waitUntil([&] { return !program.out().empty(); }, Seconds(10))) << "nothing printed for the drag";
 
     // Once the drag is over, the output stands still too.
     std::string settled;
@@ -178,16 +194,23 @@ TEST(SensorsAndReports, CameraWatchPrintsThePositionWhenTheCameraMoves)
     const std::regex form("^Camera position: \\(" + number + "," + number + "," + number + "\\)$");
     for (const std::string &line : printed) EXPECT_TRUE(std::regex_match(line, form)) << line;
 
-    // The last line is where the viewer's camera now stands.
-    SoNode *scene = program.scene();
-    SoCamera *camera = findNode<SoCamera>(scene);
+    // The last line is where the viewer's camera now stands; the drag did
+    // what its kind does.
+    camera = program.dump().find<SoCamera>();
     ASSERT_TRUE(camera);
     SbVec3f position = camera->position.getValue();
     char expected[200];
     snprintf(expected, sizeof expected, "Camera position: (%g,%g,%g)", position[0], position[1], position[2]);
     EXPECT_EQ(printed.back(), expected);
-    scene->unref();
+    EXPECT_FALSE(position.equals(startPosition, 1e-3f)) << "the camera did not move";
+    EXPECT_EQ(!camera->orientation.getValue().equals(startOrientation, 1e-4f), drag.turns)
+        << (drag.turns ? "the camera did not turn" : "the camera turned");
 
     window.close();
     EXPECT_EQ(program.wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drags, CameraWatchDrag,
+                         ::testing::Values(CameraDrag{"Turn", {1}, true}, CameraDrag{"Pan", {2}, false},
+                                           CameraDrag{"Dolly", {1, 2}, false}),
+                         [](const auto &info) { return std::string(info.param.name); });

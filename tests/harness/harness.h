@@ -209,6 +209,9 @@ public:
     void release(int button = 1) const;
     void click(int x, int y, int button = 1) const;
     void drag(int fromX, int fromY, int toX, int toY, int button = 1, int steps = 20) const;
+    // The same with several buttons held together (pressed in the order
+    // given, released the other way round).
+    void drag(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps = 20) const;
     void keyDown(const std::string &keysym) const;  // an X keysym name: "p", "Up", "Escape"
     void keyUp(const std::string &keysym) const;
     void key(const std::string &keysym) const { keyDown(keysym); keyUp(keysym); }

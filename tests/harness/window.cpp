@@ -115,8 +115,13 @@ void Window::click(int px, int py, int button) const
 
 void Window::drag(int fromX, int fromY, int toX, int toY, int button, int steps) const
 {
+    drag(fromX, fromY, toX, toY, std::vector<int>{button}, steps);
+}
+
+void Window::drag(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps) const
+{
     moveTo(fromX, fromY);
-    press(button);
+    for (int button : buttons) press(button);
     for (int i = 1; i <= steps; ++i) {
         moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
         pause(Seconds(0.02));
@@ -124,7 +129,7 @@ void Window::drag(int fromX, int fromY, int toX, int toY, int button, int steps)
     // Held still before the release, so that a viewer takes it as a drag
     // that ended, not a flick that sets the view spinning.
     pause(Seconds(0.2));
-    release(button);
+    for (auto b = buttons.rbegin(); b != buttons.rend(); ++b) release(*b);
 }
 
 static void sendKey(Display *x, const std::string &keysym, bool down)

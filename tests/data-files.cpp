@@ -1,12 +1,13 @@
 // The suite's data files: every model reads without a word from the
 // toolkit and says what it is in a comment; every image is an SGI RGB file
-// with 8 bits per channel; every generated file is what its generator
+// with 8 bits per channel that the toolkit reads; every generated file is what its generator
 // makes today.
 
 #include "harness.h"
 
 #include <gtest/gtest.h>
 
+#include <Inventor/SbImage.h>
 #include <Inventor/nodes/SoNode.h>
 
 #include <cstdio>
@@ -65,17 +66,49 @@ TEST(DataFiles, EveryModelReadsCleanlyAndSaysWhatItIs)
     }
 }
 
-TEST(DataFiles, EveryImageIsAnSgiRgbFileWithEightBitsPerChannel)
+// Each image of Data/models is a case of its own, read as a texture node
+// reads it: through the toolkit's image loader.
+std::vector<std::string> images()
 {
-    for (const auto &file : filesIn(models(), ".rgb")) {
-        SCOPED_TRACE(file.filename().string());
-        std::string bytes = readText(file.string());
-        ASSERT_GE(bytes.size(), 512u) << "shorter than the header";
-        auto u16 = [&](size_t at) { return (unsigned(uint8_t(bytes[at])) << 8) | uint8_t(bytes[at + 1]); };
-        EXPECT_EQ(u16(0), 474u) << "not an SGI image";
-        EXPECT_EQ(uint8_t(bytes[3]), 1u) << "not 8 bits per channel";
-    }
+    std::vector<std::string> names;
+    for (const auto &file : filesIn(models(), ".rgb")) names.push_back(file.filename().string());
+    return names;
 }
+
+class DataImage : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DataImage, IsAnSgiImageWithEightBitsPerChannelThatTheToolkitReads)
+{
+    const std::string path = models() + "/" + GetParam();
+    std::string bytes = readText(path);
+    ASSERT_GE(bytes.size(), 512u) << "shorter than the header";
+    auto u16 = [&](size_t at) { return (unsigned(uint8_t(bytes[at])) << 8) | uint8_t(bytes[at + 1]); };
+    ASSERT_EQ(u16(0), 474u) << "not an SGI image";
+    EXPECT_EQ(uint8_t(bytes[3]), 1u) << "not 8 bits per channel";
+    const int width = int(u16(6)), height = int(u16(8)), channels = int(u16(10));
+
+    initToolkit();
+    SbImage image;
+    ASSERT_TRUE(image.readFile(SbString(path.c_str()))) << "the toolkit cannot read it";
+    SbVec2s size;
+    int components = 0;
+    ASSERT_TRUE(image.getValue(size, components)) << "the toolkit read no pixels";
+    EXPECT_EQ(size[0], width);
+    EXPECT_EQ(size[1], height);
+    EXPECT_EQ(components, channels);
+    EXPECT_TRUE(components == 3 || components == 4) << "not a colour image";
+    auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    EXPECT_TRUE(powerOfTwo(width) && powerOfTwo(height)) << width << " x " << height << " is not a texture size";
+}
+INSTANTIATE_TEST_SUITE_P(DataFiles, DataImage, ::testing::ValuesIn(images()),
+                         [](const auto &info) {
+                             std::string n = info.param;
+                             for (char &c : n)
+                                 if (!isalnum(uint8_t(c))) c = '_';
+                             return n;
+                         });
+// Until the suite has an image, there is no such case.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DataImage);
 
 TEST(DataFiles, EveryGeneratedFileIsWhatItsGeneratorMakes)
 {

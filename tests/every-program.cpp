@@ -26,13 +26,7 @@ std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const)
     return chosen;
 }
 
-std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info)
-{
-    std::string name = info.param.name;
-    for (char &c : name)
-        if (c == '-') c = '_';
-    return name;
-}
+std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info) { return caseName(info.param.name); }
 
 // What the toolkit prints when a scene or a file is not as it should be.
 bool hasToolkitComplaint(const std::string &err)

@@ -30,20 +30,23 @@ SbRotation cameraOrientation(Program &program)
 
 } // namespace
 
-TEST(FirstViews, TheConeIsShownWholeAndCentred)
+class ConeProgram : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ConeProgram, ShowsTheConeWholeAndCentred)
 {
-    for (const char *name : {"first-shape", "turning-shape", "grip-shape", "inspect-shape"}) {
-        SCOPED_TRACE(name);
-        VirtualDisplay display;
-        Program program(display, name);
-        Window window = program.window(manifestEntry(name).title);
-        Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
-        picture.save(testOutputDir() + "/" + name + ".png");
-        expectWholeAndCentred(picture, isRed, "the red cone");
-        EXPECT_GT(picture.fraction({0, 0, picture.width(), picture.height() / 10}, isBlack), 0.9)
-            << "the background is not black";
-    }
+    const std::string name = GetParam();
+    VirtualDisplay display;
+    Program program(display, name);
+    Window window = program.window(manifestEntry(name).title);
+    Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    picture.save(testOutputDir() + "/" + name + ".png");
+    expectWholeAndCentred(picture, isRed, "the red cone");
+    EXPECT_GT(picture.fraction({0, 0, picture.width(), picture.height() / 10}, isBlack), 0.9)
+        << "the background is not black";
 }
+INSTANTIATE_TEST_SUITE_P(FirstViews, ConeProgram,
+                         ::testing::Values("first-shape", "turning-shape", "grip-shape", "inspect-shape"),
+                         [](const auto &info) { return caseName(info.param); });
 
 TEST(FirstViews, InspectModelShowsTheDogDish)
 {

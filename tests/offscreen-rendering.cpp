@@ -108,30 +108,35 @@ struct Printer {
 
 // ---------------------------------------------------------------- postscript-dump
 
-TEST(PostscriptDump, AWrongArgumentCountPrintsTheUsageWithTheInvokedName)
+// A wrong argument count: the usage line names the program as it was
+// invoked, comes before any hint, and no window opens.
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    bool fromElsewhere;  // invoked by its full path from another folder, not as ./postscript-dump
+};
+void PrintTo(const UsageCase &c, std::ostream *out) { *out << c.name; }
+
+class PostscriptDumpUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(PostscriptDumpUsage, PrintsTheUsageWithTheInvokedName)
 {
+    const UsageCase &c = GetParam();
     DataTree elsewhere("elsewhere");
-    struct Case {
-        const char *what;
-        std::vector<std::string> arguments;
-        std::string directory;  // empty: its own folder, where it is invoked as ./postscript-dump
-    } cases[] = {
-        {"no arguments", {}, ""},
-        {"only the input", {dish}, ""},
-        {"one too many", {dish, "out.ps", "extra"}, ""},
-        {"invoked by its full path", {dish}, elsewhere.programDir("somewhere")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "postscript-dump", {.arguments = c.arguments, .directory = c.directory});
-        EXPECT_EQ(program.wait(), 1);
-        std::string invoked = c.directory.empty() ? "./postscript-dump" : programDir("postscript-dump") + "/postscript-dump";
-        EXPECT_EQ(program.err(), "Usage: " + invoked + " infile.iv outfile.ps\n");
-        EXPECT_EQ(program.out(), "") << "the hint was printed: the check came too late";
-        EXPECT_FALSE(program.showedWindow("Print to PostScript", Seconds(0)));
-    }
+    VirtualDisplay display;
+    Program program(display, "postscript-dump",
+                    {.arguments = c.arguments, .directory = c.fromElsewhere ? elsewhere.programDir("somewhere") : ""});
+    EXPECT_EQ(program.wait(), 1);
+    std::string invoked = c.fromElsewhere ? programDir("postscript-dump") + "/postscript-dump" : "./postscript-dump";
+    EXPECT_EQ(program.err(), "Usage: " + invoked + " infile.iv outfile.ps\n");
+    EXPECT_EQ(program.out(), "") << "the hint was printed: the check came too late";
+    EXPECT_FALSE(program.showedWindow("Print to PostScript", Seconds(0)));
 }
+INSTANTIATE_TEST_SUITE_P(PostscriptDump, PostscriptDumpUsage,
+                         ::testing::Values(UsageCase{"NoArguments", {}, false}, UsageCase{"OnlyTheInput", {dish}, false},
+                                           UsageCase{"OneTooMany", {dish, "out.ps", "extra"}, false},
+                                           UsageCase{"ByItsFullPath", {dish}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class PostscriptDumpBadData : public DataFaultTest {};
 
@@ -202,39 +207,51 @@ TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
     EXPECT_EQ(printer.program.err().find("Coin"), std::string::npos) << printer.program.err();
 }
 
+// The editor viewer, unlike the browser one, puts the camera it makes into
+// the program's own scene, as its first child, so that the scene printed
+// from the root is seen as the window shows it.
+TEST(PostscriptDump, TheEditorViewerPutsItsCameraFirstIntoTheProgramsScene)
+{
+    Printer printer(testOutputDir() + "/dish.ps");
+    SceneDump dump = printer.program.dump();
+    ASSERT_TRUE(dump.user()) << "the viewer was given no scene";
+    std::vector<SoNode *> cameras = findNodes(dump.whole(), SoCamera::getClassTypeId());
+    ASSERT_EQ(cameras.size(), 1u) << "not one camera in the viewer's scene";
+    EXPECT_EQ(childIndex(dump.user(), cameras[0]), 0) << "the camera is not the first child of the program's root";
+    printer.window.close();
+    EXPECT_EQ(printer.program.wait(), 0);
+}
+
 TEST(PostscriptDump, OnlyAPPressInPickingModePrints)
 {
     Printer printer(testOutputDir() + "/dish.ps");
     Window &window = printer.window;
+
+    // Each time the keys under test are followed by a P press in picking
+    // mode, whose print is the sentinel: events arrive in order, so once it
+    // is reported, any print of the keys before it would have been too.
     int printed = 0;
-    auto nothingWritten = [&](const char *what) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_FALSE(fileExists(printer.output)) << what << " wrote the file";
+    auto thenSentinel = [&](const char *what) {
+        printer.print();
+        ++printed;
         EXPECT_EQ(printer.prints(), printed) << what << " printed";
     };
 
     // In viewing mode the viewer keeps the keys to itself.
     window.key("p");
-    nothingWritten("P in viewing mode");
-
     window.key("Escape");
-    for (const char *other : {"o", "space", "Return", "1"}) {
-        window.key(other);
-        nothingWritten(other);
-    }
+    thenSentinel("P in viewing mode");
+    EXPECT_TRUE(fileExists(printer.output));
+
+    for (const char *other : {"o", "space", "Return", "1"}) window.key(other);
+    thenSentinel("another key");
 
     // Held down, P prints once; letting it go prints nothing more.
     window.keyDown("p");
-    ASSERT_TRUE(waitUntil([&] { return printer.prints() == 1; }, Seconds(30)));
-    printed = 1;
-    fs::remove(printer.output);
+    ASSERT_TRUE(waitUntil([&] { return printer.prints() == printed + 1; }, Seconds(30)));
+    ++printed;
     window.keyUp("p");
-    nothingWritten("releasing P");
-
-    // The keys did reach the program all along.
-    printer.print();
-    EXPECT_EQ(printer.prints(), 2);
-    EXPECT_TRUE(fileExists(printer.output));
+    thenSentinel("releasing P");
 }
 
 TEST(PostscriptDump, AnOutputThatCannotBeWrittenEndsWithStatusOneAtThePress)

@@ -190,6 +190,17 @@ bool isLitGrey(Rgb c) { return c.r > 60 && std::abs(c.r - c.g) < 15 && std::abs(
 
 } // namespace
 
+class HitPathBadData : public DataFaultTest {};
+
+TEST_P(HitPathBadData, EndsWithStatusOneWithoutAWindow)
+{
+    DataFault fault = makeDataFault(GetParam(), "hit-path", "star.iv");
+    VirtualDisplay display;
+    Program program(display, "hit-path", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Pick Actions & Paths");
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, HitPathBadData, dataFaults, dataFaultName);
+
 TEST(HitPath, EachPressWritesThePathToTheCopyUnderTheCursor)
 {
     VirtualDisplay display;

@@ -66,6 +66,8 @@ const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults =
     ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
                       DataFaultKind::NotInventor);
 
+void PrintTo(DataFaultKind kind, std::ostream *out) { *out << dataFaultName({kind, 0}); }
+
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info)
 {
     switch (info.param) {

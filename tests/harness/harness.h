@@ -75,6 +75,8 @@ struct ProgramEntry {
 std::vector<ProgramEntry> manifest();
 void PrintTo(const ProgramEntry &entry, std::ostream *out);  // how test names show it
 ProgramEntry manifestEntry(const std::string &name);
+// A program's name as a test case's name: "-" is not allowed there.
+std::string caseName(const std::string &program);
 
 struct Rgb {
     int r, g, b;
@@ -317,6 +319,9 @@ struct SelectedPath {
 };
 
 // Scenes read with the toolkit.
+// Readies Coin (with node kits and draggers) in the test process itself;
+// the functions below call it, a test that uses the toolkit directly too.
+void initToolkit();
 // Reads an Inventor file or text; null if it does not read. What the
 // toolkit reported while reading (errors and warnings) goes to `messages`.
 SoNode *readScene(const std::string &path, std::string *messages = nullptr);
@@ -385,6 +390,7 @@ DataFault makeDataFault(DataFaultKind kind, const std::string &program, const st
 using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;
 extern const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
+void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // What a program that cannot do without its data does: it shows no window
 // titled `title`, ends with status 1 and writes nothing on standard output.
 void expectEndsWithoutWindow(Program &program, const std::string &title);

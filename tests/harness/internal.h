@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 namespace examples {
 
 // A harness step that cannot go on (no window, no answer): the test fails
@@ -43,9 +42,6 @@ void sendToWindowManager(Display *x, unsigned long window, const char *message, 
 
 // Numbers the files a test leaves behind; reset for each test.
 int nextOutputNumber();
-
-// Coin is ready to read, write and act on scenes in the test process.
-void initToolkit();
 
 } // namespace examples
 

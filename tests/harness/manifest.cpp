@@ -34,4 +34,12 @@ ProgramEntry manifestEntry(const std::string &name)
 }
 
 
+std::string caseName(const std::string &program)
+{
+    std::string name = program;
+    for (char &c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
 } // namespace examples

@@ -12,7 +12,8 @@ The slats run the length of the bench, four in the seat and three in the
 back, which leans back at the angle of the rear legs.
 
 The measures are in centimetres, as a bench is drawn: 180 long, the seat
-45 above the ground. The wood sets no material, so it shows in whatever
+45 above the ground. It stands a little to the right of the origin, as in a
+plan of the park it belongs to, not centred on it. The wood sets no material, so it shows in whatever
 material is current where the bench is used; the iron has its own. The
 output is fixed: running the generator again gives the same bytes.
 """
@@ -20,7 +21,8 @@ import math
 
 from _inventor_text import num, vec
 
-LENGTH = 180.0   # along x, from the left end at x = 0
+LENGTH = 180.0   # along x
+LEFT = -50.0     # x of the left end
 SEAT = 45.0      # height of the top of the seat
 IRON = 4.0       # the cast-iron members are IRON x IRON thick
 IRON_COLOUR = (0.1, 0.11, 0.1)
@@ -40,7 +42,7 @@ SLAT_GAP = 2.5
 
 def bar(w, indent, name, start, end, across=IRON):
     """A straight member of square section from start to end, both (y, z)
-    points in the plane x = 0."""
+    points in the frame's plane."""
     (y0, z0), (y1, z1) = start, end
     dy, dz = y1 - y0, z1 - z0
     length = math.hypot(dy, dz)
@@ -60,7 +62,7 @@ def slat(w, indent, name, centre, angle):
     turned by `angle` about x from lying flat."""
     y, z = centre
     w(f"{indent}Separator {{  # {name}")
-    w(f"{indent}  Translation {{ translation {vec(LENGTH / 2, y, z)} }}")
+    w(f"{indent}  Translation {{ translation {vec(LEFT + LENGTH / 2, y, z)} }}")
     if abs(angle) > 1e-9:
         w(f"{indent}  RotationXYZ {{ axis X angle {num(angle)} }}")
     w(f"{indent}  Cube {{ width {num(LENGTH - 2)} height {num(SLAT_THICK)} depth {num(SLAT_WIDTH)} }}")
@@ -74,7 +76,7 @@ def main():
     w("")
     w("# parkbench.iv - a park bench: a slatted wooden seat and back on cast-iron sides.")
     w("# Made by Data/generators/parkbench.py; change the generator, not this file.")
-    w(f"# In centimetres: {num(LENGTH)} long from its left end at x = 0, the seat {num(SEAT)} above")
+    w(f"# In centimetres: {num(LENGTH)} long, from x = {num(LEFT)} to {num(LEFT + LENGTH)}, the seat {num(SEAT)} above")
     w("# the ground at y = 0, facing +z. The wood sets no material and shows in the")
     w("# material current where the bench is used; the iron is its own dark grey.")
     w("")
@@ -82,20 +84,21 @@ def main():
     w("  Separator {")
     w("    # The iron: one frame for each end and one under the middle of the seat.")
     w(f"    Material {{ diffuseColor {vec(*IRON_COLOUR)} specularColor 0.35 0.35 0.35 shininess 0.4 }}")
-    w("    DEF SideFrame Separator {")
-    w("      # the legs and the rail under the seat, in the plane x = 0")
-    bar(w, "      ", "front leg", (0, FRONT), (SEAT - SLAT_THICK, FRONT))
-    bar(w, "      ", "rear leg", (0, BACK), BEND)
-    bar(w, "      ", "back support", BEND, TOP)
-    bar(w, "      ", "seat rail", (SEAT - SLAT_THICK - IRON / 2, BEND[1]), (SEAT - SLAT_THICK - IRON / 2, FRONT + 2))
-    bar(w, "      ", "foot rail", (6, BACK + 1), (6, FRONT - 1))
-    w("    }")
-    ends = [("the left end", IRON / 2), ("the middle", LENGTH / 2), ("the right end", LENGTH - IRON / 2)]
+    ends = [("the left end", LEFT + IRON / 2), ("the middle", LEFT + LENGTH / 2),
+            ("the right end", LEFT + LENGTH - IRON / 2)]
     for k, (name, x) in enumerate(ends):
         step = x if k == 0 else x - ends[k - 1][1]
         w(f"    Translation {{ translation {num(step)} 0 0 }}  # {name}")
         if k == 0:
-            w("    USE SideFrame")
+            w("    DEF SideFrame Separator {")
+            w("      # the legs and the rails, in the plane of the frame")
+            bar(w, "      ", "front leg", (0, FRONT), (SEAT - SLAT_THICK, FRONT))
+            bar(w, "      ", "rear leg", (0, BACK), BEND)
+            bar(w, "      ", "back support", BEND, TOP)
+            rail = SEAT - SLAT_THICK - IRON / 2
+            bar(w, "      ", "seat rail", (rail, BEND[1]), (rail, FRONT + 2))
+            bar(w, "      ", "foot rail", (6, BACK + 1), (6, FRONT - 1))
+            w("    }")
             w("    DEF ArmRest Group {")
             bar(w, "      ", "arm post", (SEAT - SLAT_THICK, FRONT - 2), (ARM, FRONT - 2))
             bar(w, "      ", "arm rest", (ARM + 1, FRONT + 3), (ARM + 6, BEND[1] - 5), across=5.0)

@@ -7,13 +7,12 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoBlinker.h>
-#include <Inventor/nodes/SoCone.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoPointLight.h>
 #include <Inventor/nodes/SoShuttle.h>
-#include <Inventor/nodes/SoTransformSeparator.h>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +21,6 @@
 using namespace examples;
 
 namespace {
-
-::testing::AssertionResult near(const SbVec3f &actual, const SbVec3f &expected, float tolerance)
-{
-    if ((actual - expected).length() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                         << ") is not (" << expected[0] << ", " << expected[1] << ", "
-                                         << expected[2] << ")";
-}
 
 // The distinct pictures a window shows over time, each with how often it
 // was seen. Two shots are one picture when they differ on fewer than 0.5%
@@ -55,7 +46,7 @@ std::vector<View> distinctViews(const Window &window, const std::function<bool(c
 }
 
 // The bench's wood, in the program's orange-brown.
-bool isWood(Rgb c) { return isRed(c) && c.g > 20; }
+const ColourTest isWood = shadeOf(SbColor(0.8, 0.23, 0.03), 0.1f);
 
 } // namespace
 
@@ -124,15 +115,17 @@ TEST(ViewpointCycle, FittedCamerasAndTheMovedOne)
         VirtualDisplay display;
         Program program(display, "viewpoint-cycle", {.directory = tree.programDir("viewpoint-cycle")});
         program.window("Cameras");
-        SoNode *scene = program.scene();
+        SceneDump dump = program.dump();
+        SoNode *scene = dump.user();
+        ASSERT_TRUE(scene);
 
-        // The blinker holds the three cameras in their order.
-        SoBlinker *blinker = findNode<SoBlinker>(scene);
-        ASSERT_TRUE(blinker);
-        ASSERT_EQ(blinker->getNumChildren(), 3);
-        ASSERT_TRUE(blinker->getChild(0)->isOfType(SoOrthographicCamera::getClassTypeId()));
-        ASSERT_TRUE(blinker->getChild(1)->isOfType(SoPerspectiveCamera::getClassTypeId()));
-        ASSERT_TRUE(blinker->getChild(2)->isOfType(SoPerspectiveCamera::getClassTypeId()));
+        // The blinker holds the three cameras in their order, in a group of
+        // its own ahead of the light, the material and the model.
+        EXPECT_EQ(outline(scene).rfind("Separator(Group(Blinker(OrthographicCamera,PerspectiveCamera,"
+                                       "PerspectiveCamera)),DirectionalLight,Material,Separator(", 0), 0u)
+            << outline(scene);
+        SoBlinker *blinker = dump.find<SoBlinker>();
+        ASSERT_TRUE(blinker && blinker->getNumChildren() == 3);
         auto *ortho = static_cast<SoOrthographicCamera *>(blinker->getChild(0));
         auto *persp = static_cast<SoPerspectiveCamera *>(blinker->getChild(1));
         auto *moved = static_cast<SoPerspectiveCamera *>(blinker->getChild(2));
@@ -162,19 +155,19 @@ TEST(ViewpointCycle, FittedCamerasAndTheMovedOne)
         }
         EXPECT_TRUE(moved->orientation.getValue().equals(persp->orientation.getValue(), 1e-6f));
         EXPECT_EQ(moved->heightAngle.getValue(), persp->heightAngle.getValue());
-        scene->unref();
     }
 }
 
-TEST(ViewpointCycle, EndsWithStatusOneWhenTheBenchIsMissingOrBroken)
+class ViewpointCycleBadData : public DataFaultTest {};
+
+TEST_P(ViewpointCycleBadData, EndsWithStatusOneWithoutAWindow)
 {
-    for (const auto &c : dataFaults("viewpoint-cycle", "parkbench.iv")) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "viewpoint-cycle", {.directory = c.directory});
-        expectEndsWithoutWindow(program, "Cameras");
-    }
+    DataFault fault = makeDataFault(GetParam(), "viewpoint-cycle", "parkbench.iv");
+    VirtualDisplay display;
+    Program program(display, "viewpoint-cycle", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Cameras");
 }
+INSTANTIATE_TEST_SUITE_P(DataFaults, ViewpointCycleBadData, dataFaults, dataFaultName);
 
 TEST(LampPair, TheConeIsLitOnlyRedAndGreen_AndOnlyTheGreenLightMoves)
 {
@@ -231,33 +224,28 @@ TEST(LampPair, TheShuttleCarriesOnlyTheGreenLight)
     VirtualDisplay display;
     Program program(display, "lamp-pair");
     program.window("Lights");
-    SoNode *scene = program.scene();
+    SceneDump dump = program.dump();
 
     // The viewer's own white light is off.
-    SoDirectionalLight *headlight = findNode<SoDirectionalLight>(scene, "soqt->headlight");
+    SoDirectionalLight *headlight = dump.find<SoDirectionalLight>("soqt->headlight");
     ASSERT_TRUE(headlight);
     EXPECT_FALSE(headlight->on.getValue());
 
-    // Under the program's root: the red light, then the transform
-    // separator with the shuttle and the green light, then the cone, which
-    // the transform separator's end keeps clear of the shuttle.
-    SoTransformSeparator *carrier = findNode<SoTransformSeparator>(scene);
-    SoShuttle *shuttle = findNode<SoShuttle>(scene);
-    SoPointLight *green = findNode<SoPointLight>(scene);
-    SoCone *cone = findNode<SoCone>(scene);
-    ASSERT_TRUE(carrier && shuttle && green && cone);
-    EXPECT_EQ(childIndex(carrier, shuttle), 0);
-    EXPECT_EQ(childIndex(carrier, green), 1);
-    EXPECT_EQ(childIndex(carrier, cone), -1) << "the cone rides with the light";
+    // The red light, then the transform separator with the shuttle and the
+    // green light, then the cone, which the transform separator's end
+    // keeps clear of the shuttle's translation.
+    ASSERT_TRUE(dump.user());
+    EXPECT_EQ(outline(dump.user()), "Separator(DirectionalLight,TransformSeparator(Shuttle,PointLight),Cone)");
+    SoGroup *root = static_cast<SoGroup *>(dump.user());
+    ASSERT_EQ(root->getNumChildren(), 3);
+    auto *red = static_cast<SoDirectionalLight *>(root->getChild(0));
+    SoShuttle *shuttle = dump.find<SoShuttle>();
+    SoPointLight *green = dump.find<SoPointLight>();
+    ASSERT_TRUE(shuttle && green);
+    EXPECT_TRUE(red->color.getValue() == SbColor(1, 0, 0));
+    EXPECT_TRUE(near(red->direction.getValue(), SbVec3f(0, -1, -1), 1e-6f));
     EXPECT_TRUE(near(shuttle->translation0.getValue(), SbVec3f(-2, -1, 3), 1e-6f));
     EXPECT_TRUE(near(shuttle->translation1.getValue(), SbVec3f(1, 2, -3), 1e-6f));
     EXPECT_TRUE(green->color.getValue() == SbColor(0, 1, 0));
     EXPECT_TRUE(near(green->location.getValue(), SbVec3f(0, 0, 1), 0));
-
-    std::vector<SoNode *> lights = findNodes(scene, SoDirectionalLight::getClassTypeId());
-    ASSERT_EQ(lights.size(), 2u) << "the headlight and one light of the program's own";
-    auto *red = static_cast<SoDirectionalLight *>(lights[1]);
-    EXPECT_TRUE(red->color.getValue() == SbColor(1, 0, 0));
-    EXPECT_TRUE(near(red->direction.getValue(), SbVec3f(0, -1, -1), 1e-6f));
-    scene->unref();
 }

@@ -18,14 +18,6 @@ using namespace examples;
 
 namespace {
 
-::testing::AssertionResult near(const SbVec3f &actual, const SbVec3f &expected, float tolerance)
-{
-    if ((actual - expected).length() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                         << ") is not (" << expected[0] << ", " << expected[1] << ", "
-                                         << expected[2] << ")";
-}
-
 SbBox3f boxOf(SoNode *node)
 {
     SoGetBoundingBoxAction action(SbViewportRegion(400, 400));
@@ -35,17 +27,15 @@ SbBox3f boxOf(SoNode *node)
 
 SbVec3f sizeOf(const SbBox3f &box) { return box.getMax() - box.getMin(); }
 
-// The program's two sides, as the viewer holds them.
+// The program's two sides, under the root it gave the viewer.
 struct Sides {
     SoSeparator *left = nullptr, *right = nullptr;
 };
-Sides sidesOf(SoNode *scene)
+Sides sidesOf(const SceneDump &dump)
 {
-    SoSeparator *root = findNode<SoSeparator>(scene, "soqt->userscenegraphroot");
-    if (!root || root->getNumChildren() != 1) return {};
-    auto *program = static_cast<SoSeparator *>(root->getChild(0));
-    if (program->getNumChildren() != 2) return {};
-    return {static_cast<SoSeparator *>(program->getChild(0)), static_cast<SoSeparator *>(program->getChild(1))};
+    auto *root = static_cast<SoSeparator *>(dump.user());
+    if (!root || root->getNumChildren() != 2) return {};
+    return {static_cast<SoSeparator *>(root->getChild(0)), static_cast<SoSeparator *>(root->getChild(1))};
 }
 
 } // namespace
@@ -55,9 +45,9 @@ TEST(TempleSequence, TheOrderOfTheSameTwoTransformsDecidesTheShape)
     VirtualDisplay display;
     Program program(display, "temple-sequence");
     Window window = program.window("Transform Ordering");
-    SoNode *scene = program.scene();
-    Sides sides = sidesOf(scene);
-    ASSERT_TRUE(sides.left && sides.right);
+    SceneDump dump = program.dump();
+    Sides sides = sidesOf(dump);
+    ASSERT_TRUE(sides.left && sides.right) << (dump.user() ? outline(dump.user()) : "no root");
     ASSERT_EQ(sides.left->getNumChildren(), 4);
     ASSERT_EQ(sides.right->getNumChildren(), 4);
 
@@ -98,7 +88,6 @@ TEST(TempleSequence, TheOrderOfTheSameTwoTransformsDecidesTheShape)
     EXPECT_GT(leftTemple->height, 1.6 * rightTemple->height) << "the left temple is not the tall one";
     EXPECT_GT(leftTemple->width, rightTemple->width * 0.6);
     EXPECT_LT(leftTemple->width, rightTemple->width * 1.4);
-    scene->unref();
 }
 
 TEST(TempleSequence, TheOneScaleNodeActsOnBothTemples)
@@ -106,8 +95,8 @@ TEST(TempleSequence, TheOneScaleNodeActsOnBothTemples)
     VirtualDisplay display;
     Program program(display, "temple-sequence");
     program.window("Transform Ordering");
-    SoNode *scene = program.scene();
-    Sides sides = sidesOf(scene);
+    SceneDump dump = program.dump();
+    Sides sides = sidesOf(dump);
     ASSERT_TRUE(sides.left && sides.right);
     SoScale *scale = findNode<SoScale>(sides.left);
     ASSERT_TRUE(scale);
@@ -121,15 +110,15 @@ TEST(TempleSequence, TheOneScaleNodeActsOnBothTemples)
     EXPECT_FALSE(near(leftAfter, leftBefore, 1e-3f)) << "the left temple did not change";
     EXPECT_FALSE(near(rightAfter, rightBefore, 1e-3f)) << "the right temple did not change";
     EXPECT_TRUE(near(leftAfter, rightAfter, 1e-4f)) << "one turn alone gives different temples";
-    scene->unref();
 }
 
-TEST(TempleSequence, EndsWithStatusOneWhenTheTempleIsMissingOrBroken)
+class TempleSequenceBadData : public DataFaultTest {};
+
+TEST_P(TempleSequenceBadData, EndsWithStatusOneWithoutAWindow)
 {
-    for (const auto &c : dataFaults("temple-sequence", "temple.iv")) {
-        SCOPED_TRACE(c.what);
-        VirtualDisplay display;
-        Program program(display, "temple-sequence", {.directory = c.directory});
-        expectEndsWithoutWindow(program, "Transform Ordering");
-    }
+    DataFault fault = makeDataFault(GetParam(), "temple-sequence", "temple.iv");
+    VirtualDisplay display;
+    Program program(display, "temple-sequence", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Transform Ordering");
 }
+INSTANTIATE_TEST_SUITE_P(DataFaults, TempleSequenceBadData, dataFaults, dataFaultName);

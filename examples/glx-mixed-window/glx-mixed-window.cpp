@@ -66,10 +66,15 @@ Bool waitForNotify(Display *, XEvent *e, char *arg)
 void openWindow(Display *&display, Window &window)
 {
     display = XOpenDisplay(NULL);
-    if (display == NULL) fail("cannot open the X display");
+    if (display == NULL) {
+        const char *name = XDisplayName(NULL);  // what DISPLAY names, "" if unset
+        if (*name == '\0') fail("cannot open the X display: DISPLAY is not set");
+        fprintf(stderr, "glx-mixed-window: cannot open the X display \"%s\"\n", name);
+        exit(1);
+    }
 
     XVisualInfo *vi = glXChooseVisual(display, DefaultScreen(display), (int *)attributeList);
-    if (vi == NULL) fail("no visual with RGBA, depth and double buffer");
+    if (vi == NULL) fail("no GLX visual with RGB colour, a depth buffer and double buffering");
 
     // NULL: no display lists shared with another context; True: draw
     // straight to the hardware where the server allows it.

@@ -227,3 +227,97 @@ TEST(RawGlNode, SceneHasTheFixedCameraThenTheCallbackThenTheShapes)
     EXPECT_EQ(static_cast<SoTransform *>(transforms[1])->translation.getValue(), SbVec3f(4, 0, 0));
     scene->unref();
 }
+
+namespace {
+
+// glx-mixed-window's window: it has no title, so it is the one client
+// window that shows up on a display of its own.
+Window bareWindow(const VirtualDisplay &display, Program &program)
+{
+    std::vector<unsigned long> windows;
+    bool shown = waitUntil([&] { return !(windows = display.clientWindows()).empty() || !program.running(); },
+                           Seconds(30));
+    if (!shown || windows.empty()) ADD_FAILURE() << "no window came; stderr: " << program.err();
+    return Window(display, program, windows.empty() ? 0 : windows.front());
+}
+
+// The window's picture, taken from the screen until it passes `test`.
+Picture waitForShot(const Window &window, const std::function<bool(const Picture &)> &test, Seconds timeout)
+{
+    Picture last;
+    waitUntil([&] { return test(last = window.shot()); }, timeout);
+    return last;
+}
+
+bool showsGrid(const Picture &p, const ColourTest &gridColour)
+{
+    return p.fraction(gridColour) > 0.01 && p.fraction(isLitRed) > 0.02 && p.fraction(isBlueish) > 0.02;
+}
+
+} // namespace
+
+// Two frames, each drawn once: the red grid with the toolkit's cube and
+// sphere, then after 5 seconds the green grid with the same shapes; 10
+// seconds later the program ends by itself.
+TEST(GlxMixedWindow, ShowsTheRedGridThenTheGreenGridThenEnds)
+{
+    VirtualDisplay display;
+    Program program(display, "glx-mixed-window", {.inspect = false});
+    Window window = bareWindow(display, program);
+    ASSERT_TRUE(program.running()) << program.err();
+
+    Rect size = window.geometry();
+    EXPECT_EQ(size.width, 400);
+    EXPECT_EQ(size.height, 400);
+
+    using Clock = std::chrono::steady_clock;
+    Picture first = waitForShot(window, [](const Picture &p) { return showsGrid(p, isGridRed); }, Seconds(20));
+    Clock::time_point firstSeen = Clock::now();
+    first.save(testOutputDir() + "/first-frame.png");
+    {
+        SCOPED_TRACE("first frame");
+        expectGridCubeAndSphere(first, isGridRed);
+        EXPECT_EQ(lineWidthAtRow(first, first.height() * 19 / 20, isGridRed), 2);
+    }
+
+    Picture second = waitForShot(window, [](const Picture &p) { return showsGrid(p, isGridGreen); }, Seconds(20));
+    Clock::time_point secondSeen = Clock::now();
+    second.save(testOutputDir() + "/second-frame.png");
+    {
+        SCOPED_TRACE("second frame");
+        expectGridCubeAndSphere(second, isGridGreen);
+        EXPECT_EQ(second.fraction(isGridRed), 0.0) << "the first grid is cleared away";
+        EXPECT_EQ(lineWidthAtRow(second, second.height() * 19 / 20, isGridGreen), 2);
+    }
+    // The first frame stays for 5 seconds: the second comes no sooner than
+    // 5 seconds after the start, and the first was still there when seen.
+    EXPECT_GE(Seconds(secondSeen - program.started()).count(), 5.0);
+    EXPECT_LT(Seconds(secondSeen - firstSeen).count(), 5.5);
+
+    EXPECT_EQ(program.wait(Seconds(60)), 0) << program.err();
+    double ran = Seconds(Clock::now() - program.started()).count();
+    EXPECT_GE(ran, 15.0) << "the two frames are shown for 5 and 10 seconds";
+    EXPECT_LT(ran, 45.0);
+    EXPECT_EQ(program.out(), "");
+}
+
+// Without what it needs from the X server the program says which part is
+// missing and ends with status 1, not a crash.
+TEST(GlxMixedWindow, SaysWhatIsMissingAndEndsWithStatusOne)
+{
+    struct Case {
+        const char *what;
+        RunOptions options;
+        const char *message;
+    } cases[] = {
+        {"DISPLAY unset", {.unset = {"DISPLAY"}, .inspect = false}, "cannot open the X display: DISPLAY is not set"},
+        {"no server on DISPLAY", {.environment = {{"DISPLAY", ":9999"}}, .inspect = false},
+         "cannot open the X display \":9999\""},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Program program("glx-mixed-window", c.options);
+        EXPECT_EQ(program.wait(), 1);
+        EXPECT_EQ(program.err(), std::string("glx-mixed-window: ") + c.message + "\n");
+    }
+}

@@ -55,7 +55,7 @@ bool isBackground(Rgb c) { return isGrey(c, 204, 8); }  // the clear colour, 0.8
 
 // Whether some pixel within `radius` of p passes `test`: a line's pixels
 // lie within a pixel of where its centre projects.
-bool near(const Picture &picture, Pixel p, const ColourTest &test, int radius = 2)
+bool nearPixel(const Picture &picture, Pixel p, const ColourTest &test, int radius = 2)
 {
     for (int y = p.y - radius; y <= p.y + radius; y++)
         for (int x = p.x - radius; x <= p.x + radius; x++)
@@ -98,7 +98,7 @@ void expectGridCubeAndSphere(const Picture &picture, const ColourTest &gridColou
     for (const Probe &p : probes) {
         Pixel at = project(p.where, w, h);
         Rgb c = picture.at(at.x, at.y);
-        EXPECT_TRUE(near(picture, at, p.colour, p.radius))
+        EXPECT_TRUE(nearPixel(picture, at, p.colour, p.radius))
             << p.what << ": pixel (" << at.x << ", " << at.y << ") is " << c.r << " " << c.g << " " << c.b;
     }
 }
@@ -192,13 +192,10 @@ TEST(RawGlNode, SceneHasTheFixedCameraThenTheCallbackThenTheShapes)
     VirtualDisplay display;
     Program program(display, "raw-gl-node");
     program.window("OpenGL Callback");
-    SoNode *scene = program.scene();
+    SceneDump dump = program.dump();
+    SoNode *scene = dump.user();
     ASSERT_NE(scene, nullptr);
-
-    // The program's root, below what reading the dump wraps around it.
     SoGroup *root = static_cast<SoGroup *>(scene);
-    while (root->getNumChildren() == 1 && root->getChild(0)->isOfType(SoSeparator::getClassTypeId()))
-        root = static_cast<SoGroup *>(root->getChild(0));
     const SoType order[] = {
         SoPerspectiveCamera::getClassTypeId(), SoCallback::getClassTypeId(), SoLightModel::getClassTypeId(),
         SoDirectionalLight::getClassTypeId(),  SoTransform::getClassTypeId(), SoMaterial::getClassTypeId(),
@@ -225,29 +222,9 @@ TEST(RawGlNode, SceneHasTheFixedCameraThenTheCallbackThenTheShapes)
     EXPECT_EQ(static_cast<SoMaterial *>(materials[1])->diffuseColor[0], SbColor(0, 0, 1));
     EXPECT_EQ(static_cast<SoTransform *>(transforms[0])->translation.getValue(), SbVec3f(-2, -2, 0));
     EXPECT_EQ(static_cast<SoTransform *>(transforms[1])->translation.getValue(), SbVec3f(4, 0, 0));
-    scene->unref();
 }
 
 namespace {
-
-// glx-mixed-window's window: it has no title, so it is the one client
-// window that shows up on a display of its own.
-Window bareWindow(const VirtualDisplay &display, Program &program)
-{
-    std::vector<unsigned long> windows;
-    bool shown = waitUntil([&] { return !(windows = display.clientWindows()).empty() || !program.running(); },
-                           Seconds(30));
-    if (!shown || windows.empty()) ADD_FAILURE() << "no window came; stderr: " << program.err();
-    return Window(display, program, windows.empty() ? 0 : windows.front());
-}
-
-// The window's picture, taken from the screen until it passes `test`.
-Picture waitForShot(const Window &window, const std::function<bool(const Picture &)> &test, Seconds timeout)
-{
-    Picture last;
-    waitUntil([&] { return test(last = window.shot()); }, timeout);
-    return last;
-}
 
 bool showsGrid(const Picture &p, const ColourTest &gridColour)
 {
@@ -263,7 +240,7 @@ TEST(GlxMixedWindow, ShowsTheRedGridThenTheGreenGridThenEnds)
 {
     VirtualDisplay display;
     Program program(display, "glx-mixed-window", {.inspect = false});
-    Window window = bareWindow(display, program);
+    Window window = program.rawWindow();
     ASSERT_TRUE(program.running()) << program.err();
 
     Rect size = window.geometry();
@@ -271,7 +248,7 @@ TEST(GlxMixedWindow, ShowsTheRedGridThenTheGreenGridThenEnds)
     EXPECT_EQ(size.height, 400);
 
     using Clock = std::chrono::steady_clock;
-    Picture first = waitForShot(window, [](const Picture &p) { return showsGrid(p, isGridRed); }, Seconds(20));
+    Picture first = window.waitForPicture([](const Picture &p) { return showsGrid(p, isGridRed); });
     Clock::time_point firstSeen = Clock::now();
     first.save(testOutputDir() + "/first-frame.png");
     {
@@ -280,7 +257,7 @@ TEST(GlxMixedWindow, ShowsTheRedGridThenTheGreenGridThenEnds)
         EXPECT_EQ(lineWidthAtRow(first, first.height() * 19 / 20, isGridRed), 2);
     }
 
-    Picture second = waitForShot(window, [](const Picture &p) { return showsGrid(p, isGridGreen); }, Seconds(20));
+    Picture second = window.waitForPicture([](const Picture &p) { return showsGrid(p, isGridGreen); });
     Clock::time_point secondSeen = Clock::now();
     second.save(testOutputDir() + "/second-frame.png");
     {
@@ -302,7 +279,8 @@ TEST(GlxMixedWindow, ShowsTheRedGridThenTheGreenGridThenEnds)
 }
 
 // Without what it needs from the X server the program says which part is
-// missing and ends with status 1, not a crash.
+// missing and ends with status 1, not a crash: no display to open, or a
+// display whose server has no GLX, so no visual for OpenGL.
 TEST(GlxMixedWindow, SaysWhatIsMissingAndEndsWithStatusOne)
 {
     struct Case {
@@ -320,4 +298,11 @@ TEST(GlxMixedWindow, SaysWhatIsMissingAndEndsWithStatusOne)
         EXPECT_EQ(program.wait(), 1);
         EXPECT_EQ(program.err(), std::string("glx-mixed-window: ") + c.message + "\n");
     }
+
+    SCOPED_TRACE("a server without GLX");
+    VirtualDisplay withoutGlx(1024, 768, {"-extension", "GLX"});
+    Program program(withoutGlx, "glx-mixed-window", {.inspect = false});
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_EQ(program.err(), "glx-mixed-window: no GLX visual with RGB colour, a depth buffer and double buffering\n");
+    EXPECT_TRUE(withoutGlx.clientWindows().empty()) << "no window is opened";
 }

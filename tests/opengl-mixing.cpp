@@ -187,7 +187,10 @@ TEST(RawGlNode, TheCubeIsLitWhateverTheCallbackLeavesInOpenGL)
 // The scene as the render area holds it: the fixed camera, then the
 // callback node, then the toolkit's shapes with their light, transforms
 // and materials, in that order. Near and far planes cannot be seen in the
-// picture.
+// picture. Taking the dump writes a copy of the live scene, whose callback
+// node calls the program's routine with a write action: a routine that
+// drew, or reset the OpenGL state element, for any action but rendering
+// would end the program here.
 TEST(RawGlNode, SceneHasTheFixedCameraThenTheCallbackThenTheShapes)
 {
     VirtualDisplay display;

@@ -12,13 +12,13 @@
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/nodes/SoCamera.h>
-#include <Inventor/nodes/SoGroup.h>
-#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoTranslation.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 using namespace examples;

@@ -13,7 +13,7 @@ generator again gives the same bytes.
 """
 import math
 
-import _sgi_image
+from _sgi_image import to_bytes, write_rgb
 
 SIZE = 256
 COURSES = 12          # rows of bricks, an even number so the bond tiles
@@ -63,4 +63,7 @@ def pixel(x, y):
 
 
 if __name__ == "__main__":
-    _sgi_image.write(SIZE, SIZE, pixel, "brick.1")
+    # Rows from the top of the picture down, as write_rgb takes them;
+    # pixel() counts rows from the bottom, as texture coordinates do.
+    write_rgb("brick.1", [[to_bytes(255 * c for c in pixel(x, y)) for x in range(SIZE)]
+                         for y in reversed(range(SIZE))])

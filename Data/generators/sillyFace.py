@@ -14,7 +14,7 @@ circle that touches the image's edges; only the ground reaches the corners.
 Each pixel is the mean of 3 x 3 samples, so the edges are smooth. The
 output is fixed: running the generator again gives the same bytes.
 """
-import _sgi_image
+from _sgi_image import to_bytes, write_rgb
 
 SIZE = 256
 SAMPLES = 3
@@ -115,4 +115,7 @@ def pixel(x, y):
 
 
 if __name__ == "__main__":
-    _sgi_image.write(SIZE, SIZE, pixel, "sillyFace")
+    # Rows from the top of the picture down, as write_rgb takes them;
+    # pixel() counts rows from the bottom, as texture coordinates do.
+    write_rgb("sillyFace", [[to_bytes(255 * c for c in pixel(x, y)) for x in range(SIZE)]
+                         for y in reversed(range(SIZE))])

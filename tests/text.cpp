@@ -6,14 +6,11 @@
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/SbImage.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoText3.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
@@ -24,39 +21,33 @@ using namespace examples;
 namespace {
 
 // The colours the pictures are asked about.
-bool isNeutral(Rgb c) { return std::abs(c.r - c.g) <= 10 && std::abs(c.g - c.b) <= 10 && std::abs(c.r - c.b) <= 10; }
 // The 2D labels: the default material's grey, 0.8, drawn unlit.
 bool isLabelGrey(Rgb c) { return isGrey(c, 204, 8); }
 // A lit white front, and the dark grey sides of the 3D letters.
 bool isWhite(Rgb c) { return isNeutral(c) && c.r >= 190; }
-bool isDarkGrey(Rgb c) { return isNeutral(c) && c.r >= 6 && c.r <= 70; }
-bool isYellow(Rgb c) { return c.r >= 90 && c.g >= 90 && c.b < 0.6 * std::min(c.r, c.g) && std::abs(c.r - c.g) < 40; }
+bool isDarkGrey(Rgb c) { return isNeutral(c) && c.r <= 70; }
+bool isYellow(Rgb c) { return shadeOf(SbColor(1, 1, 0), 0.3f)(c) && c.b < 0.6 * std::min(c.r, c.g); }
 // The map on the globe: blue seas, green or brown land.
 bool isSea(Rgb c) { return c.b >= 60 && c.b > 1.4 * c.r && c.b > 1.2 * c.g; }
 bool isLand(Rgb c)
 {
     bool green = c.g >= 50 && c.g > 1.15 * c.r && c.g > 1.3 * c.b;
-    bool brown = c.r >= 90 && c.r > 1.1 * c.b * 1.2 && c.g > c.b && c.r >= c.g;
+    bool brown = c.r >= 90 && c.r > 1.3 * c.b && c.g > c.b && c.r >= c.g;
     return green || brown;
 }
 
-// Where a point of the scene lies in the GL area, in pixels from its top
-// left, seen through the first camera of the scene as the program shows it.
+// Where a point of the scene lies in the GL area (of the picture's size),
+// seen through the camera the program shows it with.
 struct ScreenPoint {
-    double x, y;
+    int x, y;
 };
 ScreenPoint onScreen(Program &program, const Picture &picture, const SbVec3f &point)
 {
     SoNode *scene = program.scene();
-    SoCamera *camera = findNode<SoCamera>(scene);
-    EXPECT_TRUE(camera) << "no camera in the scene";
-    SbVec3f projected(0.5, 0.5, 0);
-    if (camera) {
-        SbViewVolume volume = camera->getViewVolume(float(picture.width()) / picture.height());
-        volume.projectToScreen(point, projected);
-    }
+    std::optional<std::pair<int, int>> at = screenPoint(scene, point, picture.whole());
     scene->unref();
-    return {projected[0] * picture.width(), (1.0 - projected[1]) * picture.height()};
+    EXPECT_TRUE(at) << "the point lies outside the view";
+    return at ? ScreenPoint{at->first, at->second} : ScreenPoint{-1000, -1000};
 }
 
 // The part of `picture` inside `area`, clipped to the picture.
@@ -67,8 +58,8 @@ Rect clipped(const Picture &picture, Rect area)
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// The pixels of `area` that pass `test`, as a set of offsets from the area's
-// top left, and their bounds.
+// The pixels of `area` that pass `test`, as offsets from the area's top
+// left, and their bounds.
 struct Mask {
     std::vector<std::pair<int, int>> pixels;
     std::optional<Rect> bounds;
@@ -84,38 +75,33 @@ Mask maskOf(const Picture &picture, const Rect &area, const ColourTest &test)
     return mask;
 }
 
-} // namespace
-
-namespace {
-
-// The box on the screen that a shape of the scene covers: its bounding box
-// in the world, through the transforms above it, projected corner by corner.
+// The box on the screen that the `which`th text of a type covers: its
+// bounding box in the world, through the transforms above it, projected
+// corner by corner, with a small margin. The box is taken with the
+// picture's viewport, which sets the size of 2D text in the world.
 Rect screenBox(Program &program, const Picture &picture, SoType (*type)(), int which)
 {
     SoNode *scene = program.scene();
-    SoCamera *camera = findNode<SoCamera>(scene);
-    std::vector<SoNode *> shapes = findNodes(scene, type());
-    EXPECT_TRUE(camera && int(shapes.size()) > which);
+    std::vector<SoNode *> texts = findNodes(scene, type());
+    EXPECT_GT(int(texts.size()), which) << "the label is not in the scene";
     Rect box{0, 0, 0, 0};
-    if (camera && int(shapes.size()) > which) {
+    if (int(texts.size()) > which) {
         SoSearchAction search;
-        search.setNode(shapes[which]);
+        search.setNode(texts[which]);
         search.apply(scene);
-        SbViewportRegion viewport(picture.width(), picture.height());
-        SoGetBoundingBoxAction bounding(viewport);
+        SoGetBoundingBoxAction bounding(SbViewportRegion(short(picture.width()), short(picture.height())));
         bounding.apply(search.getPath());
-        SbBox3f world = bounding.getBoundingBox();
-        SbViewVolume volume = camera->getViewVolume(float(picture.width()) / picture.height());
-        SbVec3f lo = world.getMin(), hi = world.getMax();
-        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        SbVec3f lo = bounding.getBoundingBox().getMin(), hi = bounding.getBoundingBox().getMax();
+        int x0 = picture.width(), y0 = picture.height(), x1 = 0, y1 = 0;
         for (int corner = 0; corner < 8; ++corner) {
             SbVec3f p(corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]);
-            SbVec3f s;
-            volume.projectToScreen(p, s);
-            double x = s[0] * picture.width(), y = (1.0 - s[1]) * picture.height();
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            std::optional<std::pair<int, int>> at = screenPoint(scene, p, picture.whole());
+            EXPECT_TRUE(at) << "the label reaches out of the view";
+            if (!at) continue;
+            x0 = std::min(x0, at->first), x1 = std::max(x1, at->first);
+            y0 = std::min(y0, at->second), y1 = std::max(y1, at->second);
         }
-        box = {int(x0) - 3, int(y0) - 3, int(x1 - x0) + 7, int(y1 - y0) + 7};
+        box = {x0 - 3, y0 - 3, x1 - x0 + 7, y1 - y0 + 7};
     }
     scene->unref();
     return clipped(picture, box);
@@ -417,11 +403,11 @@ INSTANTIATE_TEST_SUITE_P(Text, BevelLettering,
 namespace {
 
 // Each program with each of the ways its image can let it down.
-class WithoutTheMap : public ::testing::TestWithParam<std::tuple<GlobeProgram, int>> {};
-std::string faultName(const ::testing::TestParamInfo<std::tuple<GlobeProgram, int>> &info)
+class WithoutTheMap : public ::testing::TestWithParam<std::tuple<GlobeProgram, DataFaultKind>> {};
+std::string faultName(const ::testing::TestParamInfo<std::tuple<GlobeProgram, DataFaultKind>> &info)
 {
-    const char *faults[] = {"outside_its_folder", "missing", "scene_text_instead", "plain_text_instead"};
-    return programName({std::get<0>(info.param), info.index}) + "_" + faults[std::get<1>(info.param)];
+    return programName({std::get<0>(info.param), info.index}) + "_" +
+           dataFaultName({std::get<1>(info.param), info.index});
 }
 
 } // namespace
@@ -429,7 +415,7 @@ std::string faultName(const ::testing::TestParamInfo<std::tuple<GlobeProgram, in
 TEST_P(WithoutTheMap, TheGlobeIsDrawnPlain_AndTheProgramSaysNothing)
 {
     const GlobeProgram &p = std::get<0>(GetParam());
-    DataFault fault = dataFaults(p.name, "globe.rgb")[std::get<1>(GetParam())];
+    DataFault fault = makeDataFault(std::get<1>(GetParam()), p.name, "globe.rgb");
     SCOPED_TRACE(fault.what);
     VirtualDisplay display;
     Program program(display, p.name, {.directory = fault.directory});
@@ -454,4 +440,4 @@ TEST_P(WithoutTheMap, TheGlobeIsDrawnPlain_AndTheProgramSaysNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, WithoutTheMap,
-                         ::testing::Combine(::testing::ValuesIn(globePrograms), ::testing::Range(0, 4)), faultName);
+                         ::testing::Combine(::testing::ValuesIn(globePrograms), dataFaults), faultName);

@@ -9,6 +9,12 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoLinearProfile.h>
+#include <Inventor/nodes/SoMaterial.h>
+#include <Inventor/nodes/SoMaterialBinding.h>
+#include <Inventor/nodes/SoProfileCoordinate2.h>
+#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoText3.h>
 
@@ -105,6 +111,19 @@ Rect screenBox(Program &program, const Picture &picture, SoType (*type)(), int w
     }
     scene->unref();
     return clipped(picture, box);
+}
+
+// Which child of `root` holds `node`, itself or below it; -1 if none.
+int branchOf(SoNode *root, SoNode *node)
+{
+    SoGroup *group = static_cast<SoGroup *>(root);
+    for (int i = 0; i < group->getNumChildren(); ++i) {
+        SoSearchAction search;
+        search.setNode(node);
+        search.apply(group->getChild(i));
+        if (search.getPath()) return i;
+    }
+    return -1;
 }
 
 // A left drag across the middle of the GL area, right to left: the examiner
@@ -279,7 +298,8 @@ TEST(GlobeLabels, TurningTheGlobeLeavesTheLabelsUprightAndTheirSize_AtTheirPoint
         SCOPED_TRACE(which == 0 ? "AFRICA" : "ASIA");
         const Mask &a = was[which].letters, &b = is[which].letters;
         ASSERT_TRUE(a.bounds && b.bounds) << "the label is not drawn";
-        EXPECT_GT(a.pixels.size(), 60u) << "the label is too small to be read";
+        // 24 points to the em: capitals about 16 pixels high.
+        EXPECT_NEAR(a.bounds->height, 16, 3) << "the label is not in 24-point letters";
         EXPECT_GT(a.bounds->width, 2 * a.bounds->height) << "the label does not run across the screen";
 
         // The same letters, pixel for pixel: neither turned nor scaled.
@@ -310,15 +330,40 @@ TEST(GlobeSolidLabels, LabelsTurnWithTheGlobe_WhiteInFrontDarkOnTheSides)
     Rect africaBefore = screenBox(program, before, SoText3::getClassTypeId, 0);
     Rect asiaBefore = screenBox(program, before, SoText3::getClassTypeId, 1);
 
+    // One material of two colours bound per part, ahead of the globe and
+    // both labels, and labels with all their parts: white fronts, dark
+    // grey sides. (The sides face away from the headlight and are drawn
+    // dark in any colour, so the picture cannot tell this.)
+    {
+        SceneDump dump = program.dump();
+        SoNode *root = dump.user();
+        ASSERT_TRUE(root);
+        SoMaterial *material = findNode<SoMaterial>(root);
+        SoMaterialBinding *binding = findNode<SoMaterialBinding>(root);
+        SoSphere *sphere = findNode<SoSphere>(root);
+        std::vector<SoNode *> texts = findNodes(root, SoText3::getClassTypeId());
+        ASSERT_TRUE(material && binding && sphere && texts.size() == 2);
+        ASSERT_EQ(material->diffuseColor.getNum(), 2);
+        EXPECT_TRUE(material->diffuseColor[0].equals(SbColor(1, 1, 1), 1e-6f)) << "the fronts are not white";
+        EXPECT_TRUE(material->diffuseColor[1].equals(SbColor(0.1f, 0.1f, 0.1f), 1e-6f)) << "the sides are not dark";
+        EXPECT_EQ(binding->value.getValue(), int(SoMaterialBinding::PER_PART));
+        int materialAt = childIndex(root, material), bindingAt = childIndex(root, binding);
+        EXPECT_GE(materialAt, 0) << "the material does not stand in the root";
+        EXPECT_GT(bindingAt, materialAt);
+        for (SoNode *shape : {static_cast<SoNode *>(sphere), texts[0], texts[1]})
+            EXPECT_GT(branchOf(root, shape), bindingAt) << shape->getTypeId().getName().getString() << " comes first";
+        for (SoNode *text : texts) EXPECT_EQ(static_cast<SoText3 *>(text)->parts.getValue(), int(SoText3::ALL));
+    }
+
     // AFRICA, turned a little to the east, shows its white front and,
-    // on its western end, its dark sides.
+    // on its western end, its sides.
     Mask africaFront = maskOf(before, africaBefore, isWhite);
     ASSERT_TRUE(africaFront.bounds) << "AFRICA shows no white front";
     EXPECT_GT(before.fraction(africaBefore, isWhite), 0.1) << "AFRICA's front is not white";
-    EXPECT_GT(before.fraction(africaBefore, isDarkGrey), 0.1) << "AFRICA's sides are not dark";
+    EXPECT_GT(before.fraction(africaBefore, isDarkGrey), 0.1) << "AFRICA's sides do not show";
     // ASIA, turned a quarter of a turn, faces east: from the front it is
     // seen edge on, its dark sides and hardly any of its front.
-    EXPECT_GT(before.fraction(asiaBefore, isDarkGrey), 0.1) << "ASIA's sides are not dark";
+    EXPECT_GT(before.fraction(asiaBefore, isDarkGrey), 0.1) << "ASIA's sides do not show";
     int asiaWhiteBefore = maskOf(before, asiaBefore, isWhite).pixels.size();
     EXPECT_LT(asiaWhiteBefore, africaFront.pixels.size() / 4) << "ASIA faces the viewer: it is not turned";
 
@@ -329,7 +374,7 @@ TEST(GlobeSolidLabels, LabelsTurnWithTheGlobe_WhiteInFrontDarkOnTheSides)
     Rect asiaAfter = screenBox(program, after, SoText3::getClassTypeId, 1);
     Mask asiaFront = maskOf(after, asiaAfter, isWhite);
     EXPECT_GT(asiaFront.pixels.size(), std::max(3 * asiaWhiteBefore, 60)) << "ASIA did not turn with the globe";
-    EXPECT_GT(after.fraction(asiaAfter, isDarkGrey), 0.05) << "ASIA's sides are not dark";
+    EXPECT_GT(after.fraction(asiaAfter, isDarkGrey), 0.05) << "ASIA's sides do not show";
 }
 
 namespace {
@@ -363,17 +408,34 @@ TEST_P(BevelLettering, ShowsBeveledTextCentred_WhiteFrontsYellowBevels)
         << made.front().before[2];
     expectFittedToTheShownWindow(program, log);
 
-    SoNode *scene = program.scene();
-    std::vector<SoNode *> cameras = findNodes(scene, SoCamera::getClassTypeId());
+    SceneDump dump = program.dump();
+    SoNode *root = dump.user();
+    ASSERT_TRUE(root);
+    std::vector<SoNode *> cameras = findNodes(dump.whole(), SoCamera::getClassTypeId());
     ASSERT_EQ(cameras.size(), 1u) << "the viewer did not take over the scene's camera";
-    SoText3 *text = findNode<SoText3>(scene);
+    EXPECT_EQ(childIndex(root, cameras[0]), 0) << "the camera is not the scene's own";
+    SoText3 *text = findNode<SoText3>(root);
     ASSERT_TRUE(text);
     ASSERT_EQ(text->string.getNum(), 1);
     EXPECT_EQ(std::string(text->string[0].getString()), "Beveled Text");
+
+    // The bevel, ahead of the text: out by 0.25 over the first 0.25 of
+    // depth, level to 1.25, back in at 1.5.
+    SoProfileCoordinate2 *coords = findNode<SoProfileCoordinate2>(root);
+    SoLinearProfile *profile = findNode<SoLinearProfile>(root);
+    ASSERT_TRUE(coords && profile);
+    const SbVec2f bevel[4] = {SbVec2f(0, 0), SbVec2f(0.25, 0.25), SbVec2f(1.25, 0.25), SbVec2f(1.5, 0)};
+    ASSERT_EQ(coords->point.getNum(), 4);
+    ASSERT_EQ(profile->index.getNum(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(coords->point[i].equals(bevel[i], 1e-6f)) << "profile point " << i;
+        EXPECT_EQ(profile->index[i], i);
+    }
+    EXPECT_LT(childIndex(root, profile), childIndex(root, text)) << "the profile comes after the text";
+
     // Fitted, the camera looks at the middle of the text; centred text has
     // its middle on the origin.
     EXPECT_NEAR(static_cast<SoCamera *>(cameras[0])->position.getValue()[0], 0, 0.2) << "the text is not centred";
-    scene->unref();
 
     // Seen from the front: white letters in the middle of the window; the
     // bevels slope away from the viewer and hardly show.

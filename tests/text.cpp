@@ -18,7 +18,7 @@
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoText3.h>
 
-#include <cmath>
+#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -138,11 +138,6 @@ Picture turnTheGlobe(const Window &window, const Picture &before)
     EXPECT_GT(after.differences(before), w * h / 50) << "the drag did not turn the view";
     return after;
 }
-
-} // namespace
-
-
-namespace {
 
 struct GlobeProgram {
     const char *name, *title;
@@ -484,9 +479,9 @@ TEST_P(WithoutTheMap, TheGlobeIsDrawnPlain_AndTheProgramSaysNothing)
     Window window = program.window(p.title);
 
     // A lit grey ball with no map on it, and the labels as ever.
-    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.1; });
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(isWhitish) > 0.1; });
     picture.save(testOutputDir() + "/plain.png");
-    EXPECT_GT(picture.fraction(notBlack), 0.1) << "no globe";
+    EXPECT_GT(picture.fraction(isWhitish), 0.1) << "no plain globe";
     EXPECT_LT(picture.fraction(isSea), 0.001) << "the globe is textured";
     EXPECT_LT(picture.fraction(isLand), 0.001) << "the globe is textured";
     Rect africaLabel = screenBox(program, picture, p.labelType, 0);

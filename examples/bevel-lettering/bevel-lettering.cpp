@@ -45,6 +45,8 @@ int main(int argc, char **argv)
     SbColor colors[3] = {SbColor(1.0, 1.0, 1.0), SbColor(1.0, 1.0, 0.0), SbColor(1.0, 1.0, 0.0)};
     SoMaterial *myMaterial = new SoMaterial;
     myMaterial->diffuseColor.setValues(0, 3, colors);
+    // A white highlight, broad and soft (low shininess), so the sloping
+    // bevels catch the light as the text turns.
     colors[0].setValue(1.0, 1.0, 1.0);
     myMaterial->specularColor.setValue(colors[0]);
     myMaterial->shininess.setValue(0.1);

@@ -8,7 +8,8 @@
  * Controls: left drag turns the view, middle drag pans, left + middle drag
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/globe.rgb (a map of the Earth). When it is
- *           missing or unreadable the globe is drawn plain, without it.
+ *           missing or unreadable the toolkit says so on standard error
+ *           and the globe is drawn plain, without it.
  */
 
 #include <Inventor/nodes/SoFont.h>

@@ -14,8 +14,9 @@ high up on the right sits on central Asia.
 The coastlines are drawn by hand for this suite, as polygons of
 (longitude, latitude) corners below, a few dozen corners for each
 continent: coarse, but every continent reads at a glance. Seas are blue,
-land green by climate band, deserts brown, ice white; the picture is drawn
-at twice the size and averaged down, which softens the coasts.
+land green by climate band, deserts brown fading into the green round
+them, ice white; the picture is drawn at twice the size and averaged down,
+which softens the coasts.
 
 The file is an SGI RGB image with 8 bits per channel, run-length encoded
 (the format's own compression: the flat seas and lands pack well). The
@@ -361,11 +362,30 @@ def sea_colour(lat):
     return SEA
 
 
+def blurred(mask, radius):
+    """The mask as coverage from 0 to 1, averaged over a square of
+    2 * radius + 1 pixels: dry lands fade into the green round them."""
+    h, w = len(mask), len(mask[0])
+    size = 2 * radius + 1
+
+    def smooth(line):
+        n = len(line)
+        sums = [0.0]
+        for v in line:
+            sums.append(sums[-1] + v)
+        return [(sums[min(n, i + radius + 1)] - sums[max(0, i - radius)]) / size for i in range(n)]
+
+    rows = [smooth([1.0 if v else 0.0 for v in row]) for row in mask]
+    columns = [smooth([rows[r][c] for r in range(h)]) for c in range(w)]
+    return [[columns[c][r] for c in range(w)] for r in range(h)]
+
+
 def draw():
     """The map at OVERSAMPLE times the size, rows from north to south."""
     w, h = WIDTH * OVERSAMPLE, HEIGHT * OVERSAMPLE
     land, seas = masks(LAND, w, h), masks(INLAND_SEAS, w, h)
-    ice, dry, steppe = masks(ICE_SHEETS, w, h), masks(DRY_LANDS, w, h), masks(STEPPES, w, h)
+    ice = masks(ICE_SHEETS, w, h)
+    dry, steppe = blurred(masks(DRY_LANDS, w, h), 4), blurred(masks(STEPPES, w, h), 4)
     picture = []
     for row in range(h):
         lat = 90.0 - (row + 0.5) * 180.0 / h
@@ -375,12 +395,10 @@ def draw():
             if ice[row][column]:
                 line.append(ICE)
             elif land[row][column] and not seas[row][column]:
-                if dry[row][column] and abs(lat) < 50:
-                    line.append(DESERT)
-                elif steppe[row][column]:
-                    line.append(STEPPE)
-                else:
-                    line.append(ground)
+                colour = blend(ground, STEPPE, steppe[row][column])
+                if abs(lat) < 50:
+                    colour = blend(colour, DESERT, dry[row][column])
+                line.append(colour)
             else:
                 line.append(water)
         picture.append(line)

@@ -163,7 +163,7 @@ std::string programName(const ::testing::TestParamInfo<GlobeProgram> &info)
 RunOptions recordingFits(const std::string &log, std::vector<std::string> arguments = {})
 {
     return {.arguments = arguments,
-            .environment = {{"LD_PRELOAD", std::string(EXAMPLES_INSPECTOR) + " " + EXAMPLES_FIT_RECORDER},
+            .environment = {{"LD_PRELOAD", std::string(EXAMPLES_INSPECTOR_LIBRARY) + ":" + EXAMPLES_FIT_RECORDER},
                             {"EXAMPLES_FIT_LOG", log}}};
 }
 

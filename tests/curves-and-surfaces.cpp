@@ -218,7 +218,7 @@ class EveryCurve : public ::testing::TestWithParam<Shape> {};
 
 // ---------------------------------------------------------------- all four
 
-TEST_P(EveryShape, StartsWithItsOwnCamera_NotTheViewersChoice)
+TEST_P(EveryShape, StartsWithItsOwnCamera_AndTurnsTheViewAboutItsTarget)
 {
     const Shape &shape = GetParam();
     Shown shown(shape.program);
@@ -233,10 +233,29 @@ TEST_P(EveryShape, StartsWithItsOwnCamera_NotTheViewersChoice)
     towards.normalize();
     EXPECT_GT(looking.dot(towards), 0.99999f) << "looking along " << describe(looking);
     EXPECT_NEAR(sideways[1], 0.0f, 1e-4f) << "the camera is tilted sideways";
-    // So the target shows in the middle of the picture.
-    SbVec2f middle = shown.onScreen(shape.cameraTarget);
-    EXPECT_NEAR(middle[0], shown.picture.width() / 2.0, 2);
-    EXPECT_NEAR(middle[1], shown.picture.height() / 2.0, 2);
+    // Its focal point, about which the viewer turns the view, is the target.
+    SbVec3f focalPoint = camera->position.getValue() + looking * camera->focalDistance.getValue();
+    EXPECT_TRUE(near(focalPoint, shape.cameraTarget, 1e-3f)) << "the focal point";
+
+    // So the target shows in the middle of the picture, and stays there
+    // when a drag turns the view.
+    auto middleOf = [&](const SceneDump &dump) {
+        auto at = screenPoint(dump.whole(), shape.cameraTarget, {0, 0, shown.picture.width(), shown.picture.height()});
+        return at ? SbVec2f(float(at->first), float(at->second)) : SbVec2f(-100, -100);
+    };
+    int w = shown.picture.width(), h = shown.picture.height();
+    SbVec2f before = middleOf(shown.dump);
+    EXPECT_NEAR(before[0], w / 2.0, 2);
+    EXPECT_NEAR(before[1], h / 2.0, 2);
+    SbRotation first = camera->orientation.getValue();
+    shown.window.drag(w / 2, h / 2, w / 2 + w / 8, h / 2 - h / 16);
+    SceneDump turned = shown.program.waitForScene([&](const SceneDump &d) {
+        SoCamera *c = d.find<SoCamera>();
+        return c && !c->orientation.getValue().equals(first, 1e-2f);
+    });
+    SbVec2f after = middleOf(turned);
+    EXPECT_NEAR(after[0], w / 2.0, 3) << "the view turned about another point";
+    EXPECT_NEAR(after[1], h / 2.0, 3) << "the view turned about another point";
 }
 
 TEST_P(EveryShape, TheFloorLiesAtYMinusFive_DoubledAndTurnedAQuarterTurn)

@@ -184,8 +184,13 @@ int main(int, char **argv)
     // setSceneGraph gave the viewer a camera of its own, aimed to see the
     // whole scene; this puts it where the patch and its shadow show best.
     SoCamera *cam = viewer->getCamera();
+    SbVec3f target(-2.0, -2.0, -4.0);
     cam->position.setValue(-8.5, 13.0, 23.0);
-    cam->pointAt(SbVec3f(-2.0, -2.0, -4.0));
+    cam->pointAt(target);
+    // pointAt turns the camera but keeps the focal distance the viewer chose
+    // for its own view, far beyond the floor; the viewer turns the view
+    // about the point that far ahead, so it is brought to the target.
+    cam->focalDistance = (target - cam->position.getValue()).length();
 
     viewer->show();
     SoQt::show(appWindow);

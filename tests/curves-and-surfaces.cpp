@@ -438,7 +438,8 @@ TEST_P(EveryCurve, IsRedUnlitAndFourPixelsWide_ItsShadowDarkOnTheFloor)
     Shown shown(GetParam().program);
     Curve curve = curveIn(shown.dump);
 
-    // The visible group draws the curve in its base colour, unlit.
+    // The visible group draws the curve in its base colour, unlit. The
+    // picture cannot tell: lines without normals show the same red lit.
     SoLightModel *model = findNode<SoLightModel>(shown.child(0));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->model.getValue(), int(SoLightModel::BASE_COLOR));

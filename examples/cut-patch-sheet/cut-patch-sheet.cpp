@@ -17,7 +17,8 @@
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/diamondRug.rgb, the rug's image, and
  *           ../../Data/models/oak.rgb, the grain of the floor boards. A
- *           missing image leaves its shape drawn untextured.
+ *           missing image leaves its shape drawn untextured (the toolkit
+ *           says so on standard error).
  */
 
 #include <Inventor/nodes/SoCamera.h>
@@ -59,8 +60,8 @@ static const float pts[16][3] = {
 // inside, the surface is a single Bezier patch over the square 0 to 1.
 static const float knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
 
-// The trim points, as (s, t) in the parameter square: the square's corners,
-// then the hole's. The last two are not used by any trim curve.
+// The trim points, as (s, t) in the parameter square, s along u and t
+// along v: the square's corners, then the hole's. The last two are not used by any trim curve.
 static const float tpts[12][2] = {
     {0.0, 0.0},
     {1.0, 0.0},

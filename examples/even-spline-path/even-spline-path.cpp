@@ -15,7 +15,7 @@
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/oak.rgb, the grain of the floor boards, read
  *           by the floor's texture node. Without it the floor is drawn
- *           untextured.
+ *           untextured (the toolkit says so on standard error).
  */
 
 #include <Inventor/nodes/SoBaseColor.h>

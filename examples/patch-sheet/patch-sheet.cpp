@@ -14,7 +14,8 @@
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/diamondRug.rgb, the rug's image, and
  *           ../../Data/models/oak.rgb, the grain of the floor boards. A
- *           missing image leaves its shape drawn untextured.
+ *           missing image leaves its shape drawn untextured (the toolkit
+ *           says so on standard error).
  */
 
 #include <Inventor/nodes/SoCamera.h>

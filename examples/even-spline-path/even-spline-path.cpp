@@ -119,8 +119,13 @@ int main(int, char **argv)
     // setSceneGraph gave the viewer a camera of its own, aimed to see the
     // whole scene; this puts it where the curve and its shadow show best.
     SoCamera *cam = viewer->getCamera();
+    SbVec3f target(0.0, -2.0, -4.0);
     cam->position.setValue(-6.0, 8.0, 20.0);
-    cam->pointAt(SbVec3f(0.0, -2.0, -4.0));
+    cam->pointAt(target);
+    // pointAt turns the camera but keeps the focal distance the viewer chose
+    // for its own view, far beyond the floor; the viewer turns the view
+    // about the point that far ahead, so it is brought to the target.
+    cam->focalDistance = (target - cam->position.getValue()).length();
 
     viewer->show();
     SoQt::show(appWindow);

@@ -17,13 +17,12 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCylinder.h>
-#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFaceSet.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoNurbsCurve.h>
 #include <Inventor/nodes/SoNurbsSurface.h>
-#include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSpotLight.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -529,6 +528,10 @@ TEST(NurbsSurfaces, TheTrimmedPatchHasAHoleAndSoHasItsShadow_TheWholeOneHasNone)
     Shown whole("patch-sheet", withGreenRug("patch-sheet"));
     Shown cut("cut-patch-sheet", withGreenRug("cut-patch-sheet"));
     Patch patch = patchIn(whole.dump);
+    // A Bezier patch runs through its four corner control points.
+    for (int corner : {0, 3, 12, 15})
+        EXPECT_TRUE(near(patch.at(float(corner % 4 / 3), float(corner / 12)), apply(patch.world, patch.points[corner]), 1e-4f))
+            << "corner " << corner;
     ASSERT_EQ(whole.picture.width(), cut.picture.width());
     ASSERT_EQ(whole.picture.height(), cut.picture.height());
 
@@ -566,19 +569,26 @@ namespace {
 
 struct MissingImage {
     const char *program, *missing;
+    bool unreadable;  // the file is there, but is no image
 };
 const MissingImage missingImages[] = {
-    {"spline-path", "oak.rgb"},
-    {"even-spline-path", "oak.rgb"},
-    {"patch-sheet", "oak.rgb"},
-    {"patch-sheet", "diamondRug.rgb"},
-    {"cut-patch-sheet", "diamondRug.rgb"},
+    {"spline-path", "oak.rgb", false},
+    {"even-spline-path", "oak.rgb", false},
+    {"patch-sheet", "oak.rgb", false},
+    {"patch-sheet", "diamondRug.rgb", false},
+    {"cut-patch-sheet", "diamondRug.rgb", false},
+    {"spline-path", "oak.rgb", true},
+    {"cut-patch-sheet", "diamondRug.rgb", true},
 };
 class MissingImageTest : public ::testing::TestWithParam<MissingImage> {};
-void PrintTo(const MissingImage &c, std::ostream *out) { *out << c.program << " without " << c.missing; }
+void PrintTo(const MissingImage &c, std::ostream *out)
+{
+    *out << c.program << (c.unreadable ? " with an unreadable " : " without ") << c.missing;
+}
 std::string missingName(const ::testing::TestParamInfo<MissingImage> &info)
 {
-    std::string name = std::string(info.param.program) + "_without_" + info.param.missing;
+    std::string name = std::string(info.param.program) + (info.param.unreadable ? "_with_unreadable_" : "_without_") +
+                       info.param.missing;
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -613,6 +623,7 @@ TEST_P(MissingImageTest, LeavesItsShapeDrawnUntextured_AndTheProgramSaysNothing)
     DataTree tree(std::string(c.program) + "-without-" + c.missing);
     for (const std::string &file : manifestEntry(c.program).data)
         if (file != c.missing) tree.copyFromSuite(file);
+    if (c.unreadable) tree.write(c.missing, "this is not an image\n");
     Shown shown(c.program, {.directory = tree.programDir(c.program)});
 
     bool noOak = std::string(c.missing) == "oak.rgb";

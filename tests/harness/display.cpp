@@ -61,7 +61,9 @@ void sendToWindowManager(Display *x, ::Window w, const char *message, long a, lo
 
 
 
-VirtualDisplay::VirtualDisplay(int width, int height)
+VirtualDisplay::VirtualDisplay(int width, int height) : VirtualDisplay(width, height, {}) {}
+
+VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::string> &serverOptions)
 {
     std::string dir = testOutputDir();
     int ready[2];
@@ -69,9 +71,10 @@ VirtualDisplay::VirtualDisplay(int width, int height)
     std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -displayfd: the server picks a free display number and writes it to
     // the pipe once it accepts connections, so parallel tests never collide.
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size, "-nolisten", "tcp",
-                     "-noreset"},
-                    findInPath("Xvfb"), "", currentEnvironment(), dir + "/xvfb.log", dir + "/xvfb.log");
+    std::vector<std::string> command = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", size,
+                                        "-nolisten", "tcp", "-noreset"};
+    command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+    server_ = spawn(command, findInPath("Xvfb"), "", currentEnvironment(), dir + "/xvfb.log", dir + "/xvfb.log");
     close(ready[1]);
     std::string number;
     pollfd waitFor = {ready[0], POLLIN, 0};

@@ -164,6 +164,8 @@ void writeSgiImage(const std::string &path, const Picture &picture);
 class VirtualDisplay {
 public:
     VirtualDisplay(int width = 1024, int height = 768);
+    // With more options for Xvfb, e.g. {"-extension", "GLX"}: a server without GLX.
+    VirtualDisplay(int width, int height, const std::vector<std::string> &serverOptions);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;

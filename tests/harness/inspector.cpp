@@ -17,8 +17,9 @@
 //              that engines drive are frozen as they are at the request.
 //   info       one "key value..." line each: component class, title, the
 //              OpenGL area's place and size in the top-level window, the
-//              size of the viewport region, and the screen's pixels per inch
-//              as the offscreen renderer reckons them.
+//              size of the viewport region, the screen's pixels per inch
+//              as the offscreen renderer reckons them, and the class of the
+//              render action that draws the scene.
 //   pick X Y   what a pick ray through pixel (X, Y) of the GL area (from its
 //              top left) hits in the live scene: "nothing", or "point X Y Z"
 //              and one "node INDEX TYPE NAME" line for each node of the
@@ -35,6 +36,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
@@ -77,7 +79,8 @@ std::string describe(SoQtRenderArea *area)
          << "title " << (area->getTitle() ? area->getTitle() : "") << "\n"
          << "glarea " << at.x() << " " << at.y() << " " << gl->width() << " " << gl->height() << "\n"
          << "viewport " << viewport[0] << " " << viewport[1] << "\n"
-         << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n";
+         << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n"
+         << "renderaction " << area->getGLRenderAction()->getTypeId().getName().getString() << "\n";
     return text.str();
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <regex>
@@ -82,6 +83,7 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
     VirtualDisplay display;
     Program program(display, "delayed-raise");
     Window window = program.window("Raise The Cone");
+    double shown = since(program);
 
     // A cone that points up is taller than wide on the screen; turned about
     // the viewing axis, it is wider than tall.
@@ -113,7 +115,11 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
     // After it: the cone lies along x, turned by pi/2 about +z.
     Picture turned = window.waitForPicture(lying, Seconds(30));
     EXPECT_TRUE(lying(turned)) << "the cone was not turned after the alarm";
-    EXPECT_GE(since(program), 12.0);
+    double turnedAt = since(program);
+    EXPECT_GE(turnedAt, 12.0);
+    // The alarm was set before the window showed: 12 s later, give or take
+    // a loaded machine's delay, the cone has turned.
+    EXPECT_LT(turnedAt, shown + 12.0 + 5.0) << "the alarm came late";
     SoNode *scene = program.scene();
     SoTransform *flag = findNode<SoTransform>(scene);
     ASSERT_NE(flag, nullptr);
@@ -357,8 +363,8 @@ TEST(JumpingFigure, HopsZeroToFourUpWhileSteppingZeroToFortyRightThenStartsAgain
     ASSERT_GT(samples.size(), 40u);
 
     std::set<int> heights, widths;
-    bool wrapped = false;
-    double previousX = -1;
+    int hops = 0, sweeps = 0;  // each cycle ends with a drop to a lower value
+    SbVec3f previous = displacement(samples.front().scene);
     for (const auto &s : samples) {
         SbVec3f d = displacement(s.scene);
         EXPECT_EQ(d[0], std::round(d[0])) << "x is not a whole number";
@@ -370,14 +376,24 @@ TEST(JumpingFigure, HopsZeroToFourUpWhileSteppingZeroToFortyRightThenStartsAgain
         EXPECT_LE(d[1], 4);
         widths.insert(int(d[0]));
         heights.insert(int(d[1]));
-        if (d[0] < previousX - 20) wrapped = true;
-        previousX = d[0];
+        if (d[0] < previous[0]) ++sweeps;
+        if (d[1] < previous[1]) ++hops;
+        previous = d;
     }
+    // Between the first and the last look: 1.5 hops and 0.15 sweeps a
+    // second. A look at least every 0.6 s sees every drop of the height.
+    double lasted = samples.back().answered - samples.front().asked;
+    double longestGap = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        longestGap = std::max(longestGap, samples[i].answered - samples[i - 1].asked);
     release(samples);
+    if (longestGap < 0.6) EXPECT_GE(hops, std::floor(1.5 * lasted) - 1) << "too few hops";
+    EXPECT_LE(hops, std::ceil(1.5 * lasted) + 1) << "too many hops";
+    EXPECT_GE(sweeps, 1) << "x does not jump back to the start";
+    EXPECT_LE(sweeps, std::ceil(0.15 * lasted) + 1) << "x sweeps too often";
     EXPECT_EQ(heights, (std::set<int>{0, 1, 2, 3, 4})) << "the hops do not pass every height";
     EXPECT_GT(widths.size(), 15u) << "x does not step across the range";
     EXPECT_GE(*widths.rbegin(), 36) << "x does not reach the right end";
-    EXPECT_TRUE(wrapped) << "x does not jump back to the start";
 
     window.close();
     EXPECT_EQ(program.wait(), 0);

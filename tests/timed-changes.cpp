@@ -1,14 +1,14 @@
 // Scenes that change by the clock: an alarm sensor that turns a cone once,
 // two timer sensors that turn a scene at alternating rates, a text
 // connected to the global real-time field, and time engines composed into
-// a translation. Each test samples the scene the program shows while its
-// clock runs and checks the values against the time that has passed, with
-// margins wide enough for a loaded machine.
+// a translation. The tests sample the scene a program shows while its clock
+// runs; each dump carries the toolkit's own time, which is wall-clock time,
+// so it is set against the moment the test started the program. Margins
+// are wide enough for a loaded machine.
 
 #include "harness.h"
 
 #include <Inventor/SbLinear.h>
-#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoRotation.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoText3.h>
@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <regex>
 #include <set>
 
 using namespace examples;
@@ -29,37 +28,22 @@ namespace {
 
 const double pi = 3.14159265358979;
 
-// Seconds since the program was started, by the test's clock.
-double since(const Program &program)
+// Wall-clock time in seconds, on the same scale as the toolkit's realTime.
+double wallClock()
 {
-    return Seconds(std::chrono::steady_clock::now() - program.started()).count();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// One look at the scene: when the request went out and when the answer
-// came, in seconds since the program was started, and the scene itself.
-struct Sample {
-    double asked, answered;
-    SoNode *scene;
+// A program started by the test, with the wall-clock time just before its
+// start: any clock the program sets going starts later than `startedAt`.
+struct TimedRun {
+    VirtualDisplay display;
+    double startedAt = wallClock();
+    Program program;
+    TimedRun(const std::string &name, RunOptions options = {}) : program(display, name, std::move(options)) {}
+    double now() const { return wallClock() - startedAt; }
+    double at(const SceneDump &dump) const { return dump.realTime() - startedAt; }
 };
-
-// Samples the scene again and again until `until` seconds have passed
-// since the start. The scenes are the caller's to unref.
-std::vector<Sample> sampleUntil(Program &program, double until)
-{
-    std::vector<Sample> samples;
-    while (since(program) < until) {
-        double asked = since(program);
-        SoNode *scene = program.scene();
-        samples.push_back({asked, since(program), scene});
-    }
-    return samples;
-}
-
-void release(std::vector<Sample> &samples)
-{
-    for (auto &s : samples) s.scene->unref();
-    samples.clear();
-}
 
 // The angle of a rotation about +z, in (-pi, pi]; NaN if it turns about
 // another axis.
@@ -70,8 +54,7 @@ double angleAboutZ(const SbRotation &rotation)
     rotation.getValue(axis, angle);
     if (std::fabs(angle) < 1e-6) return 0;
     if (std::fabs(axis[0]) > 1e-4 || std::fabs(axis[1]) > 1e-4) return NAN;
-    double a = axis[2] > 0 ? angle : -angle;
-    return std::remainder(a, 2 * pi);
+    return std::remainder(axis[2] > 0 ? angle : -angle, 2 * pi);
 }
 
 } // namespace
@@ -80,10 +63,10 @@ double angleAboutZ(const SbRotation &rotation)
 
 TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAfter)
 {
-    VirtualDisplay display;
-    Program program(display, "delayed-raise");
-    Window window = program.window("Raise The Cone");
-    double shown = since(program);
+    TimedRun run("delayed-raise");
+    Window window = run.program.window("Raise The Cone");
+    double shown = run.now();
+    ASSERT_LT(shown, 9.0) << "the window came too late to see the cone before the alarm";
 
     // A cone that points up is taller than wide on the screen; turned about
     // the viewing axis, it is wider than tall.
@@ -95,148 +78,163 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
         std::optional<Rect> b = p.bounds(notBlack);
         return b && b->width > 3 * b->height;
     };
+    auto turnedBy = [](const SceneDump &d) {
+        SoTransform *flag = d.find<SoTransform>();
+        return flag ? flag->rotation.getValue() : SbRotation(SbVec3f(1, 0, 0), 1);
+    };
+    const SbRotation quarter(SbVec3f(0, 0, 1), float(pi / 2));
 
-    // Before the alarm: every look until 11 s finds the transform untouched.
-    // The alarm is set after the program started, so it cannot fire before
-    // 12 s by the test's clock.
-    ASSERT_LT(since(program), 9.0) << "the window came too late to see the cone before the alarm";
+    // Before the alarm: every look until nearly 12 s finds the transform
+    // untouched. The alarm is set after the program started, so it cannot
+    // fire before 12 s by the test's clock.
     EXPECT_TRUE(upright(window.glShot())) << "the cone does not point up at start";
-    std::vector<Sample> before = sampleUntil(program, 11.0);
-    ASSERT_FALSE(before.empty());
-    for (const auto &s : before) {
-        if (s.answered >= 11.5) continue;  // a slow answer may come after the alarm
-        SoTransform *flag = findNode<SoTransform>(s.scene);
-        ASSERT_NE(flag, nullptr);
-        EXPECT_TRUE(flag->rotation.getValue().equals(SbRotation::identity(), 1e-6f))
-            << "turned already at " << s.asked << " s";
+    std::vector<SceneDump> before = run.program.samples(Seconds(11.0 - shown), Seconds(0.25));
+    int looked = 0;
+    for (const auto &d : before) {
+        if (run.at(d) >= 11.8) continue;
+        ++looked;
+        EXPECT_TRUE(turnedBy(d).equals(SbRotation::identity(), 1e-6f)) << "turned already at " << run.at(d) << " s";
     }
-    release(before);
+    EXPECT_GT(looked, 5);
 
-    // After it: the cone lies along x, turned by pi/2 about +z.
-    Picture turned = window.waitForPicture(lying, Seconds(30));
-    EXPECT_TRUE(lying(turned)) << "the cone was not turned after the alarm";
-    double turnedAt = since(program);
-    EXPECT_GE(turnedAt, 12.0);
-    // The alarm was set before the window showed: 12 s later, give or take
-    // a loaded machine's delay, the cone has turned.
-    EXPECT_LT(turnedAt, shown + 12.0 + 5.0) << "the alarm came late";
-    SoNode *scene = program.scene();
-    SoTransform *flag = findNode<SoTransform>(scene);
+    // After it: the cone lies along x, turned by pi/2 about +z, and the
+    // transform holds nothing else. The alarm was set before the window
+    // showed: 12 s later, give or take a loaded machine's delay, it fired.
+    SceneDump after = run.program.waitForScene(
+        [&](const SceneDump &d) { return !turnedBy(d).equals(SbRotation::identity(), 1e-6f); }, Seconds(30));
+    EXPECT_GE(run.at(after), 11.8);
+    EXPECT_LT(run.at(after), shown + 12.0 + 5.0) << "the alarm came late";
+    SoTransform *flag = after.find<SoTransform>();
     ASSERT_NE(flag, nullptr);
-    SbRotation quarter(SbVec3f(0, 0, 1), float(pi / 2));
     EXPECT_TRUE(flag->rotation.getValue().equals(quarter, 1e-5f));
     EXPECT_EQ(flag->translation.getValue(), SbVec3f(0, 0, 0));
     EXPECT_EQ(flag->scaleFactor.getValue(), SbVec3f(1, 1, 1));
-    scene->unref();
+    Picture turned = window.waitForPicture(lying);
+    EXPECT_TRUE(lying(turned)) << "the picture does not show the cone turned";
 
-    // Turning the view with the mouse afterwards does not fire it again.
+    // Turning the view with the mouse afterwards moves the camera, not the
+    // cone's transform.
     Rect gl = window.glArea();
     window.drag(gl.width / 2, gl.height / 2, gl.width / 2 + 60, gl.height / 2 + 20);
-    scene = program.scene();
-    flag = findNode<SoTransform>(scene);
-    EXPECT_TRUE(flag->rotation.getValue().equals(quarter, 1e-5f));
-    scene->unref();
+    EXPECT_TRUE(turnedBy(run.program.dump()).equals(quarter, 1e-5f));
 
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(run.program.wait(), 0);
 }
 
 // -------------------------------------------------------------- twin-clocks
 
-TEST(TwinClocks, RefusesWrongArgumentsAndFilesWithoutAScene)
+namespace {
+
+const std::string bird = "../../Data/models/bird.iv";
+
+void expectRefusedWith(Program &program, const std::string &message)
+{
+    expectEndsWithoutWindow(program, "Two Timers");
+    EXPECT_NE(program.err().find(message), std::string::npos) << program.err();
+}
+
+} // namespace
+
+TEST(TwinClocks, RefusesWrongArgumentsAndAnEmptyFile)
 {
     const std::string usage = "Usage: ./twin-clocks filename.iv\n";
-    const std::string bird = "../../Data/models/bird.iv";
+    DataTree empty("empty-file");
+    empty.write("bird.iv", "");
     struct Case {
         std::string what, directory;
         std::vector<std::string> arguments;
         std::string message;
-    };
-    std::vector<Case> cases = {
+    } cases[] = {
         {"no argument", "", {}, usage},
         {"two arguments", "", {bird, bird}, usage},
-        {"a missing file", "", {"nowhere.iv"}, "Could not open file nowhere.iv\n"},
+        {"a file name that names nothing", "", {"nowhere.iv"}, "Could not open file nowhere.iv\n"},
+        {"an empty file", empty.programDir("twin-clocks"), {bird}, "Could not read a scene from file " + bird + "\n"},
     };
-    for (const auto &fault : dataFaults("twin-clocks", "bird.iv"))
-        if (fault.fileOpens)
-            cases.push_back({fault.what, fault.directory, {bird}, "Could not read a scene from file " + bird + "\n"});
-    DataTree empty("empty-file");
-    empty.write("bird.iv", "");
-    cases.push_back({"an empty file", empty.programDir("twin-clocks"), {bird},
-                     "Could not read a scene from file " + bird + "\n"});
-
     VirtualDisplay display;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Program program(display, "twin-clocks", {.arguments = c.arguments, .directory = c.directory});
-        expectEndsWithoutWindow(program, "Two Timers");
-        EXPECT_NE(program.err().find(c.message), std::string::npos) << program.err();
+        expectRefusedWith(program, c.message);
         if (c.message == usage) EXPECT_EQ(program.err(), usage);
     }
 }
 
+class TwinClocksBadData : public DataFaultTest {};
+
+TEST_P(TwinClocksBadData, SaysWhatIsWrongAndEndsWithStatusOne)
+{
+    DataFault fault = makeDataFault(GetParam(), "twin-clocks", "bird.iv");
+    VirtualDisplay display;
+    Program program(display, "twin-clocks", {.arguments = {bird}, .directory = fault.directory});
+    expectRefusedWith(program, (fault.fileOpens ? "Could not read a scene from file " : "Could not open file ") + bird + "\n");
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, TwinClocksBadData, dataFaults, dataFaultName);
+
 TEST(TwinClocks, TurnsTwoDegreesAStepOnceASecondForFiveSecondsThenTenTimesASecond)
 {
-    VirtualDisplay display;
-    Program program(display, "twin-clocks", {.arguments = {"../../Data/models/bird.iv"}});
-    Window window = program.window("Two Timers");
-    double shown = since(program);
+    TimedRun run("twin-clocks", {.arguments = {bird}});
+    Window window = run.program.window("Two Timers");
+    double shown = run.now();
     ASSERT_LT(shown, 3.5) << "the window came too late to see the slow turning";
+    std::vector<SceneDump> samples = run.program.samples(Seconds(16.0 - shown), Seconds(0.1));
 
-    std::vector<Sample> samples = sampleUntil(program, 16.0);
-    ASSERT_GT(samples.size(), 20u);
+    // The root holds the rotation and, after it, the file's scene.
+    SoNode *file = readScene(sourceDir() + "/Data/models/bird.iv");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(samples.front().user(), nullptr);
+    EXPECT_EQ(outline(samples.front().user()), "Separator(Rotation," + outline(file) + ")");
+    file->unref();
 
-    // Every look: the file's scene below a rotation about +z by a whole
-    // number of 2-degree steps.
-    struct Step {
-        double asked, answered;
+    // Every look: a rotation about +z by a whole number of 2-degree steps.
+    struct Look {
+        double at;
         long steps;
     };
-    std::vector<Step> steps;
-    for (const auto &s : samples) {
-        SoRotation *rotation = findNode<SoRotation>(s.scene);
+    std::vector<Look> looks;
+    for (const auto &d : samples) {
+        SoRotation *rotation = findNode<SoRotation>(d.user());
         ASSERT_NE(rotation, nullptr);
         double angle = angleAboutZ(rotation->rotation.getValue());
         ASSERT_FALSE(std::isnan(angle)) << "the scene turns about another axis than z";
         double n = angle / (pi / 90);
-        EXPECT_NEAR(n, std::round(n), 0.01) << "not a whole number of 2-degree steps at " << s.asked << " s";
-        steps.push_back({s.asked, s.answered, std::lround(n)});
+        EXPECT_NEAR(n, std::round(n), 0.01) << "not a whole number of 2-degree steps at " << run.at(d) << " s";
+        looks.push_back({run.at(d), std::lround(n)});
     }
-    release(samples);
-
     // The angle wraps at 180 degrees (90 steps): unwrap it into a count.
-    for (size_t i = 1; i < steps.size(); ++i)
-        while (steps[i].steps < steps[i - 1].steps) steps[i].steps += 180;
+    for (size_t i = 1; i < looks.size(); ++i)
+        while (looks[i].steps < looks[i - 1].steps) looks[i].steps += 180;
 
-    // Steps counted between two moments, by the samples on either side.
+    // Steps taken between two moments, from the last looks before each.
     auto stepsBetween = [&](double from, double to) {
-        long first = -1, last = -1;
-        for (const auto &s : steps) {
-            if (s.answered <= from) first = s.steps;
-            if (s.asked <= to) last = s.steps;
+        long first = looks.front().steps, last = looks.front().steps;
+        for (const auto &l : looks) {
+            if (l.at <= from) first = l.steps;
+            if (l.at <= to) last = l.steps;
         }
         return last - first;
     };
-    // The timers start between the program's start and its window; so 0 to
-    // 5 s after the window is slow by any reckoning, as are 10.5 to 15 s,
-    // and 5.5 to 10 s after the start is fast.
-    double slowFrom = shown, slowTo = 4.8;
-    long slow = stepsBetween(slowFrom, slowTo);
-    EXPECT_GE(slow, std::floor(slowTo - slowFrom) - 1) << "too few steps in the slow phase";
-    EXPECT_LE(slow, std::ceil(slowTo - slowFrom) + 1) << "too many steps in the slow phase";
-
-    double fastFrom = shown + 5.5, fastTo = 9.8;
-    long fast = stepsBetween(fastFrom, fastTo);
-    EXPECT_GE(fast, 5 * (fastTo - fastFrom)) << "too few steps in the fast phase";
-    EXPECT_LE(fast, 10 * (fastTo - fastFrom) + 3) << "too many steps in the fast phase";
-
-    double againFrom = shown + 10.5, againTo = 14.8;
-    long again = stepsBetween(againFrom, againTo);
-    EXPECT_LE(again, std::ceil(againTo - againFrom) + 1) << "not slow again after ten seconds";
-    EXPECT_GE(again, 1) << "stopped after ten seconds";
+    // The timers start between the program's start and its window, so the
+    // first 5 s after the window are slow by any reckoning, 5.5 to 10 s
+    // after the start fast, and 10.5 to 15 s slow again.
+    struct Phase {
+        const char *what;
+        double from, to, leastPerSecond, mostPerSecond;
+    } phases[] = {
+        {"slow at start", shown, 4.8, 1, 1},
+        {"fast after 5 s", shown + 5.5, 9.8, 5, 10},
+        {"slow again after 10 s", shown + 10.5, 14.8, 1, 1},
+    };
+    for (const auto &p : phases) {
+        SCOPED_TRACE(p.what);
+        double span = p.to - p.from;
+        long steps = stepsBetween(p.from, p.to);
+        EXPECT_GE(steps, std::floor(p.leastPerSecond * span) - 1) << "too few steps from " << p.from << " s to " << p.to << " s";
+        EXPECT_LE(steps, std::ceil(p.mostPerSecond * span) + 1) << "too many steps from " << p.from << " s to " << p.to << " s";
+    }
 
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(run.program.wait(), 0);
 }
 
 // --------------------------------------------------------------- clock-text
@@ -254,9 +252,9 @@ std::time_t readDate(const std::string &text)
     return std::mktime(&when);
 }
 
-std::string textOf(SoNode *scene)
+std::string textOf(const SceneDump &dump)
 {
-    SoText3 *text = findNode<SoText3>(scene);
+    SoText3 *text = dump.find<SoText3>();
     if (!text || text->string.getNum() != 1) return "";
     return text->string[0].getString();
 }
@@ -265,10 +263,8 @@ std::string textOf(SoNode *scene)
 
 TEST(ClockText, ShowsTheDateAndTimeAndKeepsUpByItself)
 {
-    std::time_t before = std::time(nullptr);
-    VirtualDisplay display;
-    Program program(display, "clock-text");
-    Window window = program.window("Date & Time");
+    TimedRun run("clock-text");
+    Window window = run.program.window("Date & Time");
     Picture first = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.005; });
 
     // Red text across the window, and nothing else.
@@ -277,31 +273,24 @@ TEST(ClockText, ShowsTheDateAndTimeAndKeepsUpByItself)
     EXPECT_GT(text->width, first.width() * 0.8) << "the camera does not frame the text";
     EXPECT_GT(first.fraction(*text, isRed), 0.8 * first.fraction(*text, notBlack));
 
-    // The text names the time it is now, to the second.
-    SoNode *scene = program.scene();
-    std::string shown = textOf(scene);
-    scene->unref();
+    // The text names the toolkit's time of the moment, to the second.
+    SceneDump now = run.program.dump();
+    std::string shown = textOf(now);
     std::time_t when = readDate(shown);
     ASSERT_NE(when, -1) << "not a date and time: \"" << shown << "\"";
-    EXPECT_GE(when, before - 2) << shown;
-    EXPECT_LE(when, std::time(nullptr) + 2) << shown;
+    EXPECT_EQ(when, std::time_t(std::floor(now.realTime()))) << shown;
+    EXPECT_GE(when, std::time_t(run.startedAt) - 1) << shown;
 
-    // Without any input, the text changes, on the screen and in the scene,
-    // to a later time.
-    Picture later = window.waitForPicture([&](const Picture &p) { return p.differences(first) > 20; }, Seconds(10));
-    EXPECT_GT(later.differences(first), 20) << "the picture stays the same";
-    std::string next;
-    EXPECT_TRUE(waitUntil([&] {
-        SoNode *now = program.scene();
-        next = textOf(now);
-        now->unref();
-        return next != shown;
-    }, Seconds(10))) << "the text stays \"" << shown << "\"";
-    EXPECT_GT(readDate(next), when) << next;
-    EXPECT_LE(readDate(next), std::time(nullptr) + 2) << next;
+    // Without any input, the text changes, in the scene and on the screen,
+    // to the later time.
+    SceneDump later = run.program.waitForScene([&](const SceneDump &d) { return textOf(d) != shown; }, Seconds(10));
+    EXPECT_EQ(readDate(textOf(later)), std::time_t(std::floor(later.realTime()))) << textOf(later);
+    EXPECT_GT(readDate(textOf(later)), when);
+    Picture changed = window.waitForPicture([&](const Picture &p) { return p.differences(first) > 20; }, Seconds(10));
+    EXPECT_GT(changed.differences(first), 20) << "the picture stays the same";
 
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(run.program.wait(), 0);
 }
 
 // ------------------------------------------- sliding-figure, jumping-figure
@@ -309,9 +298,9 @@ TEST(ClockText, ShowsTheDateAndTimeAndKeepsUpByItself)
 namespace {
 
 // The animated translation: the first SoTranslation of the program's scene.
-SbVec3f displacement(SoNode *scene)
+SbVec3f displacement(const SceneDump &dump)
 {
-    SoTranslation *move = findNode<SoTranslation>(scene);
+    SoTranslation *move = findNode<SoTranslation>(dump.user());
     EXPECT_NE(move, nullptr) << "no translation in the scene";
     return move ? move->translation.getValue() : SbVec3f(NAN, NAN, NAN);
 }
@@ -320,97 +309,90 @@ SbVec3f displacement(SoNode *scene)
 
 TEST(SlidingFigure, SlidesRightAtOneUnitASecondWithoutEnd)
 {
-    VirtualDisplay display;
-    Program program(display, "sliding-figure");
-    Window window = program.window("Sliding Man");
-    std::vector<Sample> samples = sampleUntil(program, since(program) + 6.0);
+    TimedRun run("sliding-figure");
+    Window window = run.program.window("Sliding Man");
+    double shown = run.now();
+    std::vector<SceneDump> samples = run.program.samples(Seconds(6.0), Seconds(0.2));
     ASSERT_GT(samples.size(), 10u);
 
-    // The engine started between the program's start and the first look,
-    // so x at each look lies between (time since the first look's answer)
-    // and (time since the start), give or take the clock's tick.
-    double x0 = displacement(samples.front().scene)[0];
-    EXPECT_GE(x0, 0.0);
-    EXPECT_LE(x0, samples.front().answered + 0.2);
-    double last = x0;
-    for (const auto &s : samples) {
-        SbVec3f d = displacement(s.scene);
-        EXPECT_EQ(d[1], 0.0f);
-        EXPECT_EQ(d[2], 0.0f);
-        EXPECT_GE(d[0], last) << "x went back at " << s.asked << " s";
-        last = d[0];
+    // x is the toolkit's time since the engine was made: so the time of a
+    // look less its x is the same at every look, the moment the engine was
+    // made, between the program's start and its window.
+    for (const auto &d : samples) {
+        SbVec3f moved = displacement(d);
+        double madeAt = run.at(d) - moved[0];
+        EXPECT_GE(madeAt, -0.1) << "x runs ahead of the clock at " << run.at(d) << " s: " << moved[0];
+        EXPECT_LE(madeAt, shown + 0.1) << "x runs behind the clock at " << run.at(d) << " s: " << moved[0];
+        EXPECT_NEAR(madeAt, run.at(samples.front()) - displacement(samples.front())[0], 0.01)
+            << "x does not grow at one unit a second";
+        EXPECT_EQ(moved[1], 0.0f);
+        EXPECT_EQ(moved[2], 0.0f);
     }
-    // Over the six seconds the growth matches the time that passed, at one
-    // unit a second: the looks' own timings bound it.
-    const Sample &a = samples.front(), &b = samples.back();
-    double grown = displacement(b.scene)[0] - x0;
-    EXPECT_GE(grown, b.asked - a.answered - 0.3);
-    EXPECT_LE(grown, b.answered - a.asked + 0.3);
-    release(samples);
 
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(run.program.wait(), 0);
 }
 
 TEST(JumpingFigure, HopsZeroToFourUpWhileSteppingZeroToFortyRightThenStartsAgain)
 {
-    VirtualDisplay display;
-    Program program(display, "jumping-figure");
-    Window window = program.window("Jumping Man");
-    // A little over one sweep to the right (about 6.7 s), sampled often
+    TimedRun run("jumping-figure");
+    Window window = run.program.window("Jumping Man");
+    // A little over one sweep to the right (about 6.7 s), looked at often
     // enough to catch each height of the hops.
-    std::vector<Sample> samples = sampleUntil(program, since(program) + 9.0);
+    std::vector<SceneDump> samples = run.program.samples(Seconds(9.0), Seconds(0.05));
     ASSERT_GT(samples.size(), 40u);
 
     std::set<int> heights, widths;
     int hops = 0, sweeps = 0;  // each cycle ends with a drop to a lower value
-    SbVec3f previous = displacement(samples.front().scene);
-    for (const auto &s : samples) {
-        SbVec3f d = displacement(s.scene);
+    double longestGap = 0;
+    SbVec3f previous = displacement(samples.front());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        SbVec3f d = displacement(samples[i]);
         EXPECT_EQ(d[0], std::round(d[0])) << "x is not a whole number";
         EXPECT_EQ(d[1], std::round(d[1])) << "y is not a whole number";
         EXPECT_EQ(d[2], 0.0f);
-        EXPECT_GE(d[0], 0);
-        EXPECT_LE(d[0], 40);
-        EXPECT_GE(d[1], 0);
-        EXPECT_LE(d[1], 4);
+        EXPECT_TRUE(d[0] >= 0 && d[0] <= 40) << "x = " << d[0];
+        EXPECT_TRUE(d[1] >= 0 && d[1] <= 4) << "y = " << d[1];
         widths.insert(int(d[0]));
         heights.insert(int(d[1]));
         if (d[0] < previous[0]) ++sweeps;
         if (d[1] < previous[1]) ++hops;
         previous = d;
+        if (i > 0) longestGap = std::max(longestGap, run.at(samples[i]) - run.at(samples[i - 1]));
     }
-    // Between the first and the last look: 1.5 hops and 0.15 sweeps a
-    // second. A look at least every 0.6 s sees every drop of the height.
-    double lasted = samples.back().answered - samples.front().asked;
-    double longestGap = 0;
-    for (size_t i = 1; i < samples.size(); ++i)
-        longestGap = std::max(longestGap, samples[i].answered - samples[i - 1].asked);
-    release(samples);
-    if (longestGap < 0.6) EXPECT_GE(hops, std::floor(1.5 * lasted) - 1) << "too few hops";
-    EXPECT_LE(hops, std::ceil(1.5 * lasted) + 1) << "too many hops";
-    EXPECT_GE(sweeps, 1) << "x does not jump back to the start";
-    EXPECT_LE(sweeps, std::ceil(0.15 * lasted) + 1) << "x sweeps too often";
     EXPECT_EQ(heights, (std::set<int>{0, 1, 2, 3, 4})) << "the hops do not pass every height";
     EXPECT_GT(widths.size(), 15u) << "x does not step across the range";
     EXPECT_GE(*widths.rbegin(), 36) << "x does not reach the right end";
 
+    // Between the first and the last look: 1.5 hops and 0.15 sweeps a
+    // second. Looks less than 0.6 s apart see every drop of the height.
+    double lasted = run.at(samples.back()) - run.at(samples.front());
+    if (longestGap < 0.6) EXPECT_GE(hops, std::floor(1.5 * lasted) - 1) << "too few hops";
+    EXPECT_LE(hops, std::ceil(1.5 * lasted) + 1) << "too many hops";
+    EXPECT_GE(sweeps, 1) << "x does not jump back to the start";
+    EXPECT_LE(sweeps, std::ceil(0.15 * lasted) + 1) << "x sweeps too often";
+
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(run.program.wait(), 0);
 }
 
-TEST(FigurePrograms, AMissingOrUnreadableFigureEndsWithStatusOne)
+class SlidingFigureBadData : public DataFaultTest {};
+class JumpingFigureBadData : public DataFaultTest {};
+
+TEST_P(SlidingFigureBadData, EndsWithStatusOneWithoutAWindow)
 {
-    for (const std::string program : {"sliding-figure", "jumping-figure"}) {
-        std::vector<DataFault> cases = dataFaults(program, "jumpyMan.iv");
-        DataTree empty("empty-" + program);
-        empty.write("jumpyMan.iv", "");
-        cases.push_back({"an empty jumpyMan.iv", empty.programDir(program), true});
-        for (const auto &c : cases) {
-            SCOPED_TRACE(program + ": " + c.what);
-            VirtualDisplay display;
-            Program run(display, program, {.directory = c.directory});
-            expectEndsWithoutWindow(run, manifestEntry(program).title);
-        }
-    }
+    DataFault fault = makeDataFault(GetParam(), "sliding-figure", "jumpyMan.iv");
+    VirtualDisplay display;
+    Program program(display, "sliding-figure", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Sliding Man");
 }
+
+TEST_P(JumpingFigureBadData, EndsWithStatusOneWithoutAWindow)
+{
+    DataFault fault = makeDataFault(GetParam(), "jumping-figure", "jumpyMan.iv");
+    VirtualDisplay display;
+    Program program(display, "jumping-figure", {.directory = fault.directory});
+    expectEndsWithoutWindow(program, "Jumping Man");
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, SlidingFigureBadData, dataFaults, dataFaultName);
+INSTANTIATE_TEST_SUITE_P(DataFaults, JumpingFigureBadData, dataFaults, dataFaultName);

@@ -222,7 +222,7 @@ TEST(TwinClocks, TurnsTwoDegreesAStepOnceASecondForFiveSecondsThenTenTimesASecon
         double from, to, leastPerSecond, mostPerSecond;
     } phases[] = {
         {"slow at start", shown, 4.8, 1, 1},
-        {"fast after 5 s", shown + 5.5, 9.8, 5, 10},
+        {"fast after 5 s", shown + 5.5, 9.8, 7, 10},
         {"slow again after 10 s", shown + 10.5, 14.8, 1, 1},
     };
     for (const auto &p : phases) {

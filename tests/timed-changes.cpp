@@ -87,8 +87,10 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
     // Before the alarm: every look until nearly 12 s finds the transform
     // untouched. The alarm is set after the program started, so it cannot
     // fire before 12 s by the test's clock.
-    EXPECT_TRUE(upright(window.glShot())) << "the cone does not point up at start";
-    std::vector<SceneDump> before = run.program.samples(Seconds(11.0 - shown), Seconds(0.25));
+    Picture start = window.waitForPicture(upright, Seconds(10.0 - shown));
+    EXPECT_TRUE(upright(start)) << "the cone does not point up at start";
+    EXPECT_LT(run.now(), 11.5) << "the first picture came too late to tell";
+    std::vector<SceneDump> before = run.program.samples(Seconds(std::max(11.0 - run.now(), 0.5)), Seconds(0.25));
     int looked = 0;
     for (const auto &d : before) {
         if (run.at(d) >= 11.8) continue;

@@ -37,9 +37,10 @@ void rotatingSensorCallback(void *data, SoSensor *)
     myRotation->rotation.setValue(currentRotation);
 }
 
-// Runs every 5 seconds; data is the rotating timer. A timer's interval is
-// read when it is scheduled, so it is taken out of the queue, given its
-// new interval and put back in.
+// Runs every 5 seconds; data is the rotating timer. A timer works out its
+// next trigger time when it is scheduled, so it is taken out of the queue,
+// given its new interval and put back in: the new rate starts now, not
+// after one more step at the old one.
 void schedulingSensorCallback(void *data, SoSensor *)
 {
     SoTimerSensor *rotatingSensor = (SoTimerSensor *)data;

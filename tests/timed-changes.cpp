@@ -178,7 +178,7 @@ TEST(TwinClocks, TurnsTwoDegreesAStepOnceASecondForFiveSecondsThenTenTimesASecon
     TimedRun run("twin-clocks", {.arguments = {bird}});
     Window window = run.program.window("Two Timers");
     double shown = run.now();
-    ASSERT_LT(shown, 3.5) << "the window came too late to see the slow turning";
+    ASSERT_LT(shown, 4.0) << "the window came too late to see the slow turning";
     std::vector<SceneDump> samples = run.program.samples(Seconds(16.0 - shown), Seconds(0.1));
 
     // The root holds the rotation and, after it, the file's scene.

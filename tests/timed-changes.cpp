@@ -79,7 +79,7 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
         return b && b->width > 3 * b->height;
     };
     auto turnedBy = [](const SceneDump &d) {
-        SoTransform *flag = d.find<SoTransform>();
+        SoTransform *flag = findNode<SoTransform>(d.user());
         return flag ? flag->rotation.getValue() : SbRotation(SbVec3f(1, 0, 0), 1);
     };
     const SbRotation quarter(SbVec3f(0, 0, 1), float(pi / 2));
@@ -106,7 +106,7 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
         [&](const SceneDump &d) { return !turnedBy(d).equals(SbRotation::identity(), 1e-6f); }, Seconds(30));
     EXPECT_GE(run.at(after), 11.8);
     EXPECT_LT(run.at(after), shown + 12.0 + 5.0) << "the alarm came late";
-    SoTransform *flag = after.find<SoTransform>();
+    SoTransform *flag = findNode<SoTransform>(after.user());
     ASSERT_NE(flag, nullptr);
     EXPECT_TRUE(flag->rotation.getValue().equals(quarter, 1e-5f));
     EXPECT_EQ(flag->translation.getValue(), SbVec3f(0, 0, 0));
@@ -114,11 +114,9 @@ TEST(DelayedRaise, TheConePointsUpUntilTwelveSecondsAndIsTurnedAQuarterAboutZAft
     Picture turned = window.waitForPicture(lying);
     EXPECT_TRUE(lying(turned)) << "the picture does not show the cone turned";
 
-    // Turning the view with the mouse afterwards moves the camera, not the
-    // cone's transform.
-    Rect gl = window.glArea();
-    window.drag(gl.width / 2, gl.height / 2, gl.width / 2 + 60, gl.height / 2 + 20);
-    EXPECT_TRUE(turnedBy(run.program.dump()).equals(quarter, 1e-5f));
+    // The alarm fires once: the cone stays as it was turned.
+    for (const auto &d : run.program.samples(Seconds(3), Seconds(0.25)))
+        EXPECT_TRUE(turnedBy(d).equals(quarter, 1e-5f)) << "turned again at " << run.at(d) << " s";
 
     window.close();
     EXPECT_EQ(run.program.wait(), 0);

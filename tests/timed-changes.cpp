@@ -214,9 +214,10 @@ TEST(TwinClocks, TurnsTwoDegreesAStepOnceASecondForFiveSecondsThenTenTimesASecon
         }
         return last - first;
     };
-    // The timers start between the program's start and its window, so the
-    // first 5 s after the window are slow by any reckoning, 5.5 to 10 s
-    // after the start fast, and 10.5 to 15 s slow again.
+    // The timers start at some moment T between the program's start and its
+    // window; the rate switches at T + 5 and T + 10 s. So, whatever T is,
+    // the turning is slow from the window to 4.8 s, fast from 5.5 s after
+    // the window to 9.8 s, and slow again from 10.5 s after it to 14.8 s.
     struct Phase {
         const char *what;
         double from, to, leastPerSecond, mostPerSecond;

@@ -48,9 +48,11 @@ TEST_P(WindowedProgram, OpensDrawsAndClosesCleanly)
     Program program(display, p.name, {.arguments = p.arguments});
     Window window = program.window(p.title);
 
-    // Something other than the empty background fills part of the GL area.
-    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.02; });
-    EXPECT_GT(picture.fraction(notBlack), 0.02) << "the window stays empty";
+    // Something other than the empty background fills part of the GL area:
+    // at least 1%, which one line of thin text across the square window of
+    // a render area (clock-text) fills, and an empty window does not.
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
+    EXPECT_GT(picture.fraction(notBlack), 0.01) << "the window stays empty";
     picture.save(buildDir() + "/gallery/" + p.name + ".png");
 
     window.close();

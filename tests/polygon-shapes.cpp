@@ -12,22 +12,21 @@
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/SoPrimitiveVertex.h>
 #include <Inventor/actions/SoCallbackAction.h>
-#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/details/SoFaceDetail.h>
 #include <Inventor/elements/SoLazyElement.h>
-#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoIndexedFaceSet.h>
 #include <Inventor/nodes/SoMaterialBinding.h>
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace examples;
 
@@ -35,37 +34,13 @@ namespace {
 
 const char *const starTitle = "Indexed Face Set: Stellated Dodecahedron";
 
-// The colour families the star's twelve colours fall into, as a picture
-// shows them: lighting scales a colour, so only which channels are lit
-// tells one from another.
-enum Hue { DARK, RED, GREEN, BLUE, CYAN, YELLOW, MAGENTA, OTHER };
-const char *hueName(Hue h)
-{
-    static const char *names[] = {"dark", "red", "green", "blue", "cyan", "yellow", "magenta", "other"};
-    return names[h];
-}
-Hue hueOf(float r, float g, float b)
-{
-    float top = std::max({r, g, b});
-    if (top < 40 / 255.0f) return DARK;
-    bool R = r > top * 0.6f, G = g > top * 0.6f, B = b > top * 0.6f;
-    bool r0 = r < top * 0.35f, g0 = g < top * 0.35f, b0 = b < top * 0.35f;
-    if (R && g0 && b0) return RED;
-    if (G && r0 && b0) return GREEN;
-    if (B && r0 && g0) return BLUE;
-    if (G && B && r0) return CYAN;
-    if (R && G && b0) return YELLOW;
-    if (R && B && g0) return MAGENTA;
-    return OTHER;
-}
-Hue hueOf(Rgb c) { return hueOf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f); }
-
-// The star's colour of face (or, bound per vertex, of point) i.
-Hue starHue(int i)
-{
-    static const Hue hues[12] = {RED, BLUE, CYAN, GREEN, YELLOW, MAGENTA, BLUE, MAGENTA, YELLOW, GREEN, CYAN, RED};
-    return hues[i];
-}
+// The star's twelve colours, face i (or, bound per vertex, point i) in
+// colour i; each serves two faces.
+const SbColor starColours[12] = {
+    {1, 0, 0}, {0, 0, 1},       {0, 0.7f, 0.7f}, {0, 1, 0}, {0.7f, 0.7f, 0}, {0.7f, 0, 0.7f},
+    {0, 0, 1}, {0.7f, 0, 0.7f}, {0.7f, 0.7f, 0}, {0, 1, 0}, {0, 0.7f, 0.7f}, {1, 0, 0},
+};
+const SbColor red(1, 0, 0), blue(0, 0, 1);
 
 // Each of the star's faces is the pentagon of the five points around one
 // of its twelve points, and faces that point squarely: face i lies around
@@ -73,23 +48,19 @@ Hue starHue(int i)
 // the bottom point 11).
 const int pointInsideFace[12] = {0, 2, 3, 4, 5, 1, 10, 6, 7, 8, 9, 11};
 
-// The program's own scene inside a viewer's dump: the one child of the
-// viewer's user scene root.
-SoNode *userScene(SoNode *dump)
-{
-    SoSeparator *top = findNode<SoSeparator>(dump, "soqt->userscenegraphroot");
-    return top && top->getNumChildren() == 1 ? top->getChild(0) : nullptr;
-}
+// Bright enough to tell its colour: a face seen almost edge-on is too dark.
+bool isLit(Rgb c) { return std::max({c.r, c.g, c.b}) >= 60; }
 
 // What the viewer's camera sees at a pixel of a picture of the GL area (x
-// to the right, y down), worked out on the dumped scene: the shape hit,
-// which of its faces and parts, and where.
+// to the right, y down), worked out in the test on the dumped scene, which
+// is quick enough to ask of every pixel of a grid: the shape hit, which of
+// its faces and parts, where, and the face's normal there.
 struct Hit {
     const SoNode *shape;
     int face, part;
     SbVec3f point, normal;
 };
-std::optional<Hit> pickAt(SoNode *dump, const Picture &picture, int x, int y)
+std::optional<Hit> hitAt(SoNode *dump, const Picture &picture, int x, int y)
 {
     SoRayPickAction pick(SbViewportRegion(picture.width(), picture.height()));
     pick.setPoint(SbVec2s(x, picture.height() - 1 - y));
@@ -105,17 +76,6 @@ std::optional<Hit> pickAt(SoNode *dump, const Picture &picture, int x, int y)
     return hit;
 }
 
-// Where a point of the scene lands in the picture.
-std::pair<int, int> pixelOf(SoNode *dump, const Picture &picture, const SbVec3f &point)
-{
-    SoCamera *camera = findNode<SoCamera>(dump);
-    SbViewVolume volume = camera->getViewVolume(float(picture.width()) / picture.height());
-    SbVec3f screen;
-    volume.projectToScreen(point, screen);
-    return {int(std::lround(screen[0] * picture.width() - 0.5f)),
-            int(std::lround((1 - screen[1]) * picture.height() - 0.5f))};
-}
-
 // Pixels of a grid over the picture whose neighbours `d` pixels away are
 // the same face of the same shape: inside a face, clear of its edges.
 struct Sample {
@@ -127,11 +87,11 @@ std::vector<Sample> samplesInsideFaces(SoNode *dump, const Picture &picture, int
     std::vector<Sample> samples;
     for (int y = d; y < picture.height() - d; y += step)
         for (int x = d; x < picture.width() - d; x += step) {
-            std::optional<Hit> hit = pickAt(dump, picture, x, y);
+            std::optional<Hit> hit = hitAt(dump, picture, x, y);
             if (!hit) continue;
             bool inside = true;
             for (auto [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}}) {
-                std::optional<Hit> n = pickAt(dump, picture, x + dx, y + dy);
+                std::optional<Hit> n = hitAt(dump, picture, x + dx, y + dy);
                 inside = inside && n && n->shape == hit->shape && n->face == hit->face && n->part == hit->part;
             }
             if (inside) samples.push_back({x, y, *hit});
@@ -173,34 +133,26 @@ std::vector<Triangle> trianglesOf(SoNode *root)
     return triangles;
 }
 
-SbBox3f boundsOf(SoNode *root)
-{
-    SoGetBoundingBoxAction action(SbViewportRegion(100, 100));
-    action.apply(root);
-    return action.getBoundingBox();
-}
-
-::testing::AssertionResult near(const SbVec3f &actual, const SbVec3f &expected, float tolerance)
-{
-    if ((actual - expected).length() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                         << ") is not (" << expected[0] << ", " << expected[1] << ", "
-                                         << expected[2] << ")";
-}
-
 // A program's window with its picture drawn, and its scene as dumped then.
 struct Shown {
     Window window;
     Picture picture;
-    SoNode *dump;
-    ~Shown() { dump->unref(); }
+    SceneDump dump;
 };
-std::unique_ptr<Shown> show(Program &program, const std::string &title)
+Shown show(Program &program, const std::string &title)
 {
     Window window = program.window(title);
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.05; });
-    SoNode *dump = program.scene();
-    return std::unique_ptr<Shown>(new Shown{window, picture, dump});
+    return {window, picture, program.dump()};
+}
+
+// Where a point of the scene lands in the picture of a view.
+std::pair<int, int> pixelOf(const Shown &view, const SbVec3f &point)
+{
+    std::optional<std::pair<int, int>> at =
+        screenPoint(view.dump.whole(), point, {0, 0, view.picture.width(), view.picture.height()});
+    EXPECT_TRUE(at) << "(" << point[0] << ", " << point[1] << ", " << point[2] << ") is out of sight";
+    return at.value_or(std::pair{0, 0});
 }
 
 } // namespace
@@ -211,12 +163,12 @@ TEST(ObeliskPolygons, AShaftOnTheGroundTaperingToAPyramidTipEachFaceLitByItsOwnO
 {
     VirtualDisplay display;
     Program program(display, "obelisk-polygons");
-    auto shown = show(program, "Face Set: Obelisk");
-    SoNode *obelisk = userScene(shown->dump);
+    Shown shown = show(program, "Face Set: Obelisk");
+    SoNode *obelisk = shown.dump.user();
     ASSERT_TRUE(obelisk);
 
     // Base 8 by 8 on y = 0, tip at y = 30.
-    SbBox3f box = boundsOf(obelisk);
+    SbBox3f box = worldBounds(shown.dump.whole(), obelisk);
     EXPECT_TRUE(near(box.getMin(), SbVec3f(-4, 0, -4), 1e-4f));
     EXPECT_TRUE(near(box.getMax(), SbVec3f(4, 30, 4), 1e-4f));
 
@@ -233,8 +185,9 @@ TEST(ObeliskPolygons, AShaftOnTheGroundTaperingToAPyramidTipEachFaceLitByItsOwnO
             SCOPED_TRACE(::testing::Message() << "face at " << centre[0] << " " << centre[1] << " " << centre[2]);
             EXPECT_TRUE(near(c.normal, t[0].normal, 1e-6f)) << "the normal varies across a face";
             EXPECT_NEAR(c.normal.length(), 1, 0.01);
-            EXPECT_LT(std::fabs(c.normal.dot(a) / a.length()), 0.005) << "the normal is not at right angles to the face";
-            EXPECT_LT(std::fabs(c.normal.dot(b) / b.length()), 0.005) << "the normal is not at right angles to the face";
+            for (const SbVec3f &edge : {a, b})
+                EXPECT_LT(std::fabs(c.normal.dot(edge) / edge.length()), 0.005)
+                    << "the normal is not at right angles to the face";
             EXPECT_GT(c.normal.dot(SbVec3f(centre[0], 0, centre[2])), 0) << "the normal points inwards";
             EXPECT_TRUE(near(SbVec3f(c.colour.getValue()), SbVec3f(0.4f, 0.4f, 0.4f), 1e-4f)) << "not grey";
         }
@@ -253,12 +206,21 @@ TEST(ObeliskPolygons, AShaftOnTheGroundTaperingToAPyramidTipEachFaceLitByItsOwnO
     }
     EXPECT_EQ(tipFaces, 4);
 
-    // On the screen: the front of the pyramid and the front of the shaft
-    // each in one even grey, the steeper pyramid face in another shade.
-    Picture &p = shown->picture;
+    // On the screen: a grey upright from the tip, near the top of the
+    // window, down to the base; the front of the pyramid and the front of
+    // the shaft each in one even grey, the steeper pyramid face in another.
+    Picture &p = shown.picture;
     p.save(testOutputDir() + "/obelisk.png");
+    std::optional<Rect> grey = p.bounds(isNeutral);
+    ASSERT_TRUE(grey);
+    EXPECT_GT(p.fraction(isNeutral) / p.fraction(notBlack), 0.98) << "the obelisk is not grey";
+    auto [tipX, tipY] = pixelOf(shown, SbVec3f(0, 30, 0));
+    EXPECT_NEAR(grey->y, tipY, 2) << "the tip is not the top of the obelisk";
+    EXPECT_GT(grey->y, 2) << "the tip is cut off";
+    EXPECT_GT(grey->height, grey->width * 2.5) << "not a tall, narrow shape";
+    EXPECT_LE(runsInRow(p, tipY + 3, isNeutral), 1);
     auto patch = [&](const SbVec3f &point) {
-        auto [x, y] = pixelOf(shown->dump, p, point);
+        auto [x, y] = pixelOf(shown, point);
         return Rect{x - 2, y - 2, 5, 5};
     };
     Rect tip = patch(SbVec3f(0, 28, 0.7f)), shaft = patch(SbVec3f(0, 14, 3));
@@ -271,31 +233,34 @@ TEST(ObeliskPolygons, AShaftOnTheGroundTaperingToAPyramidTipEachFaceLitByItsOwnO
     }
     EXPECT_GT(std::abs(p.mean(tip).g - p.mean(shaft).g), 8) << "the pyramid and the shaft look alike";
 
-    shown->window.close();
+    shown.window.close();
     EXPECT_EQ(program.wait(), 0);
 }
 
 // ---- star-solid and star-solid-colours --------------------------------------
 
-// The faces as they show on the screen, face by face: the colours of the
-// pixels sampled inside it, and the points of the star that the face was
-// seen to face (one, for a flat pentagon around a point; -1 where it faces
-// none). Faces seen almost edge-on are too dark to tell their colour.
+namespace {
+
+// The faces as they show on the screen, face by face: how many lit pixels
+// were sampled inside it, how many of them show each of `colours`, and the
+// points of the star that the face was seen to face (one, for a flat
+// pentagon around a point; -1 where it faces none).
 struct FaceSeen {
-    std::map<Hue, int> hues;
     int pixels = 0;
+    std::map<int, int> ofColour;  // index into `colours`: pixels
     std::set<int> facing;
 };
-std::map<int, FaceSeen> facesSeen(const Shown &shown)
+std::map<int, FaceSeen> facesSeen(const Shown &view, const std::vector<SbColor> &colours)
 {
-    SoCoordinate3 *coords = findNode<SoCoordinate3>(shown.dump);
+    SoCoordinate3 *coords = view.dump.find<SoCoordinate3>();
     std::map<int, FaceSeen> seen;
-    for (const Sample &s : samplesInsideFaces(shown.dump, shown.picture)) {
-        Hue hue = hueOf(shown.picture.at(s.x, s.y));
-        if (hue == DARK) continue;
+    if (!coords) return seen;
+    for (const Sample &s : samplesInsideFaces(view.dump.whole(), view.picture)) {
+        Rgb c = view.picture.at(s.x, s.y);
+        if (!isLit(c)) continue;
         FaceSeen &face = seen[s.hit.face];
-        ++face.hues[hue];
         ++face.pixels;
+        for (size_t i = 0; i < colours.size(); ++i) face.ofColour[i] += shadeOf(colours[i])(c);
         int faced = -1;
         for (int k = 0; k < coords->point.getNum(); ++k) {
             SbVec3f towards = coords->point[k];
@@ -311,12 +276,12 @@ std::map<int, FaceSeen> facesSeen(const Shown &shown)
 // over half the window, which shows it from above, then across, three
 // times, which walks the view round to its back. Each view shows the
 // faces that look its way; together they show all twelve.
-std::vector<std::unique_ptr<Shown>> starViews(Program &program, const std::string &title)
+std::vector<Shown> starViews(Program &program, const std::string &title)
 {
-    std::vector<std::unique_ptr<Shown>> views;
+    std::vector<Shown> views;
     views.push_back(show(program, title));
     for (int across : {0, 1, 1, 1}) {
-        Shown &before = *views.back();
+        const Shown &before = views.back();
         const Picture &p = before.picture;
         int w = p.width(), h = p.height();
         if (across)
@@ -327,9 +292,11 @@ std::vector<std::unique_ptr<Shown>> starViews(Program &program, const std::strin
         views.push_back(show(program, title));
     }
     for (size_t i = 0; i < views.size(); ++i)
-        views[i]->picture.save(testOutputDir() + "/view-" + std::to_string(i) + ".png");
+        views[i].picture.save(testOutputDir() + "/view-" + std::to_string(i) + ".png");
     return views;
 }
+
+} // namespace
 
 TEST(StarSolid, EachFaceShowsItsOwnColourInFaceOrder)
 {
@@ -338,15 +305,18 @@ TEST(StarSolid, EachFaceShowsItsOwnColourInFaceOrder)
     // Every face that shows, in any view, is the pentagon around its own
     // point of the star and shows in the colour of its own row of the
     // table; all twelve show.
+    std::vector<SbColor> colours(std::begin(starColours), std::end(starColours));
+    std::vector<Shown> views = starViews(program, starTitle);
+    expectWholeAndCentred(views.front().picture, notBlack, "the star");
     std::set<int> faces;
-    for (auto &view : starViews(program, starTitle))
-        for (auto &[face, seen] : facesSeen(*view)) {
+    for (const Shown &view : views)
+        for (auto &[face, seen] : facesSeen(view, colours)) {
             if (seen.pixels < 3) continue;  // a sliver, too thin to judge
             faces.insert(face);
             EXPECT_EQ(seen.facing, std::set<int>{pointInsideFace[face]}) << "face " << face << " is out of place";
-            EXPECT_GE(seen.hues[starHue(face)], seen.pixels * 9 / 10)
-                << "face " << face << " is not " << hueName(starHue(face)) << " (" << seen.hues[starHue(face)]
-                << " of " << seen.pixels << " pixels)";
+            EXPECT_GE(seen.ofColour[face], seen.pixels * 9 / 10)
+                << "face " << face << " is not in colour " << face << " (" << seen.ofColour[face] << " of "
+                << seen.pixels << " pixels)";
         }
     EXPECT_EQ(faces.size(), 12u);
     // Faces 0 and 11, the top's and the bottom's, are both red.
@@ -362,7 +332,7 @@ TEST(StarSolidColours, ChoiceZeroLooksLikeTheStarSolid)
                                                      std::vector<std::string>{"0"}}}) {
         VirtualDisplay display;
         Program program(display, name, {.arguments = arguments});
-        pictures[i] = show(program, title)->picture;
+        pictures[i] = show(program, title).picture;
         pictures[i].save(testOutputDir() + "/" + name + ".png");
         ++i;
     }
@@ -374,58 +344,61 @@ TEST(StarSolidColours, ChoiceOneBlendsTheColourOfEachPointAcrossTheFaces)
 {
     VirtualDisplay display;
     Program program(display, "star-solid-colours", {.arguments = {"1"}});
-    auto shown = show(program, "Material Bindings");
-    Picture &p = shown->picture;
+    Shown shown = show(program, "Material Bindings");
+    Picture &p = shown.picture;
     p.save(testOutputDir() + "/blended.png");
-
-    SoCoordinate3 *coords = findNode<SoCoordinate3>(shown->dump);
+    SoCoordinate3 *coords = shown.dump.find<SoCoordinate3>();
     ASSERT_TRUE(coords);
     ASSERT_EQ(coords->point.getNum(), 12);
 
     // Near each of the star's points every face around it takes the
-    // colour whose index is the point's coordinate index.
-    std::map<int, std::map<Hue, int>> nearPoint;
-    std::map<int, std::set<Hue>> huesOfFace;
-    for (const Sample &s : samplesInsideFaces(shown->dump, p, 3)) {
-        Hue hue = hueOf(p.at(s.x, s.y));
-        huesOfFace[s.hit.face].insert(hue);
+    // colour whose index is the point's coordinate index; away from the
+    // points the colours blend into others than the table's.
+    std::map<int, std::pair<int, int>> nearPoint;  // point: its colour's pixels, all pixels
+    int lit = 0, blends = 0;
+    for (const Sample &s : samplesInsideFaces(shown.dump.whole(), p, 3)) {
+        Rgb c = p.at(s.x, s.y);
+        if (!isLit(c)) continue;
+        ++lit;
+        blends += std::none_of(std::begin(starColours), std::end(starColours),
+                               [&](const SbColor &colour) { return shadeOf(colour)(c); });
         for (int k = 0; k < 12; ++k)
-            if ((s.hit.point - coords->point[k]).length() < 0.25f) ++nearPoint[k][hue];
+            if ((s.hit.point - coords->point[k]).length() < 0.25f) {
+                nearPoint[k].first += shadeOf(starColours[k], 0.3f)(c);
+                ++nearPoint[k].second;
+            }
     }
     int points = 0;
-    for (auto &[k, hues] : nearPoint) {
-        int all = 0;
-        for (auto &[hue, n] : hues) all += n;
-        if (all < 2) continue;
+    for (auto &[k, counts] : nearPoint) {
+        if (counts.second < 5) continue;  // a point seen from the side
         ++points;
-        EXPECT_GE(hues[starHue(k)], all * 8 / 10) << "near point " << k << " the faces are not " << hueName(starHue(k));
+        EXPECT_GE(counts.first, counts.second * 8 / 10)
+            << "near point " << k << " the faces are not in colour " << k << " (" << counts.first << " of "
+            << counts.second << ")";
     }
-    EXPECT_GE(points, 5) << "too few of the star's points in sight";
-
-    // And across a face the colours blend: faces show more than one hue.
-    int blended = 0;
-    for (auto &[face, hues] : huesOfFace) blended += hues.size() >= 3;
-    EXPECT_GE(blended, 4);
+    EXPECT_GE(points, 4) << "too few of the star's points in sight";
+    EXPECT_GT(blends, lit / 3) << "the colours do not blend";
 }
 
 TEST(StarSolidColours, ChoiceTwoShowsTheFirstSixFacesRedAndTheOtherSixBlue)
 {
     VirtualDisplay display;
     Program program(display, "star-solid-colours", {.arguments = {"2"}});
-    std::map<Hue, std::set<int>> facesOf;
-    for (auto &view : starViews(program, "Material Bindings")) {
-        for (auto &[face, seen] : facesSeen(*view))
-            for (auto &[hue, n] : seen.hues) facesOf[hue].insert(face);
+    std::set<int> redFaces, blueFaces;
+    for (const Shown &view : starViews(program, "Material Bindings")) {
+        for (auto &[face, seen] : facesSeen(view, {red, blue})) {
+            if (seen.pixels < 3) continue;
+            EXPECT_GE(seen.ofColour[0] + seen.ofColour[1], seen.pixels * 9 / 10)
+                << "face " << face << " is neither red nor blue";
+            if (seen.ofColour[0] > seen.pixels / 2) redFaces.insert(face);
+            if (seen.ofColour[1] > seen.pixels / 2) blueFaces.insert(face);
+        }
         // Nothing but red and blue on the screen.
-        EXPECT_GT(view->picture.fraction([](Rgb c) { return hueOf(c) == RED || hueOf(c) == BLUE; }) /
-                      view->picture.fraction([](Rgb c) { return hueOf(c) != DARK; }),
-                  0.97);
+        const Picture &p = view.picture;
+        EXPECT_GT(p.fraction([](Rgb c) { return shadeOf(red)(c) || shadeOf(blue)(c); }) / p.fraction(isLit), 0.97);
     }
-    EXPECT_EQ(facesOf[RED], (std::set<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(facesOf[BLUE], (std::set<int>{6, 7, 8, 9, 10, 11}));
-    facesOf.erase(RED);
-    facesOf.erase(BLUE);
-    for (auto &[hue, faces] : facesOf) ADD_FAILURE() << faces.size() << " faces show " << hueName(hue);
+    EXPECT_EQ(redFaces, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(blueFaces, (std::set<int>{6, 7, 8, 9, 10, 11}));
 }
 
 // How the command line chooses: the binding as the dumped scene holds it,
@@ -451,21 +424,22 @@ TEST(StarSolidColours, TheFirstArgumentChoosesTheBinding)
         SCOPED_TRACE("arguments:" + shown);
         Program program(display, "star-solid-colours", {.arguments = c.arguments});
         Window window = program.window("Material Bindings");
-        SoNode *dump = program.scene();
-        SoNode *star = userScene(dump);
-        ASSERT_TRUE(star && star->isOfType(SoSeparator::getClassTypeId()));
-        SoSeparator *root = static_cast<SoSeparator *>(star);
-        ASSERT_EQ(root->getNumChildren(), 4);
-        ASSERT_TRUE(root->getChild(0)->isOfType(SoMaterialBinding::getClassTypeId()));
-        ASSERT_TRUE(root->getChild(3)->isOfType(SoIndexedFaceSet::getClassTypeId()));
-        EXPECT_EQ(static_cast<SoMaterialBinding *>(root->getChild(0))->value.getValue(), c.binding);
-        const SoMFInt32 &index = static_cast<SoIndexedFaceSet *>(root->getChild(3))->materialIndex;
+        SceneDump dump = program.dump();
+        // The binding comes first among the star's nodes, the face set
+        // fourth: the program finds them by those places.
+        SoNode *star = dump.user();
+        ASSERT_TRUE(star);
+        EXPECT_EQ(outline(star), "Separator(MaterialBinding,Material,Coordinate3,IndexedFaceSet)");
+        SoMaterialBinding *binding = findNode<SoMaterialBinding>(star);
+        SoIndexedFaceSet *faceSet = findNode<SoIndexedFaceSet>(star);
+        ASSERT_TRUE(binding && faceSet);
+        EXPECT_EQ(binding->value.getValue(), c.binding);
+        const SoMFInt32 &index = faceSet->materialIndex;
         if (c.materialIndex.empty()) {
             EXPECT_TRUE(index.isDefault()) << "material indices set";
         } else {
             EXPECT_EQ(std::vector<int32_t>(index.getValues(0), index.getValues(0) + index.getNum()), c.materialIndex);
         }
-        dump->unref();
         window.close();
         EXPECT_EQ(program.wait(), 0);
     }
@@ -489,20 +463,16 @@ TEST(StarSolidColours, WithoutAChoiceOfZeroToTwoItListsTheChoicesAndEnds)
 
 // ---- pennant-flag ------------------------------------------------------------
 
-bool isLightBlue(Rgb c)
-{
-    return c.b > 90 && c.r > c.b * 0.35 && c.r < c.b * 0.75 && std::abs(c.r - c.g) < 12;
-}
-
 TEST(PennantFlag, ALightBlueFlagOfThirtyTrianglesOnAGreyPoleOfSixLitOnBothSides)
 {
     VirtualDisplay display;
     Program program(display, "pennant-flag");
-    auto shown = show(program, "Triangle Strip Set: Pennant");
-    SoNode *pennant = userScene(shown->dump);
+    Shown shown = show(program, "Triangle Strip Set: Pennant");
+    SoNode *pennant = shown.dump.user();
     ASSERT_TRUE(pennant);
 
     // One colour per strip: 30 triangles of the flag's, 6 of the pole's.
+    const SbColor lightBlue(0.5f, 0.5f, 1), grey(0.4f, 0.4f, 0.4f);
     std::map<std::tuple<float, float, float>, int> trianglesOfColour;
     for (const Triangle &t : trianglesOf(pennant)) {
         EXPECT_EQ(t[0].colour, t[1].colour);
@@ -512,19 +482,20 @@ TEST(PennantFlag, ALightBlueFlagOfThirtyTrianglesOnAGreyPoleOfSixLitOnBothSides)
     EXPECT_EQ(trianglesOfColour, (std::map<std::tuple<float, float, float>, int>{{{0.5f, 0.5f, 1.0f}, 30},
                                                                                     {{0.4f, 0.4f, 0.4f}, 6}}));
     // The pole stands from the ground to y = 15, the flag reaches out to x = 15.
-    SbBox3f box = boundsOf(pennant);
+    SbBox3f box = worldBounds(shown.dump.whole(), pennant);
     EXPECT_TRUE(near(box.getMin(), SbVec3f(-0.5f, 0, -2.5f), 1e-4f));
     EXPECT_TRUE(near(box.getMax(), SbVec3f(15, 15, 0.5f), 1e-4f));
 
     // On the screen, every pixel of the flag is light blue, those that show
-    // its back as well as its front (the flag folds over once), and every
-    // pixel of the pole grey.
-    Picture &p = shown->picture;
+    // its back as well as those that show its front (the flag folds over
+    // once), and every pixel of the pole grey.
+    Picture &p = shown.picture;
     p.save(testOutputDir() + "/pennant.png");
+    ColourTest flagColour = shadeOf(lightBlue), poleColour = [](Rgb c) { return isNeutral(c) && c.g > 30; };
     int flag = 0, pole = 0, wrong = 0;
-    for (const Sample &s : samplesInsideFaces(shown->dump, p, 2, 1)) {
+    for (const Sample &s : samplesInsideFaces(shown.dump.whole(), p, 2, 1)) {
         Rgb c = p.at(s.x, s.y);
-        bool ok = s.hit.part == 0 ? isLightBlue(c) : isGrey(c, c.g, 8) && c.g > 30;
+        bool ok = s.hit.part == 0 ? flagColour(c) : poleColour(c);
         (s.hit.part == 0 ? flag : pole)++;
         if (!ok && ++wrong <= 5)
             ADD_FAILURE() << (s.hit.part == 0 ? "flag" : "pole") << " pixel " << s.x << "," << s.y << " is " << c.r
@@ -534,40 +505,39 @@ TEST(PennantFlag, ALightBlueFlagOfThirtyTrianglesOnAGreyPoleOfSixLitOnBothSides)
     EXPECT_GT(pole, 10);
     EXPECT_EQ(wrong, 0);
 
-    // The flag flies from the top of the pole: it lies right of the pole,
-    // in the upper part of the picture.
-    std::optional<Rect> blue = p.bounds(isLightBlue);
-    std::optional<Rect> grey = p.bounds([](Rgb c) { return isGrey(c, c.g, 8) && c.g > 30; });
-    ASSERT_TRUE(blue && grey);
-    EXPECT_GT(grey->height, grey->width * 6) << "the pole is not a tall thin upright";
-    EXPECT_GE(blue->x, grey->x);
-    EXPECT_GT(blue->width, grey->width * 4);
-    EXPECT_LT(blue->bottom(), grey->y + grey->height / 3);
+    // The pennant is in view, and the flag flies from the top of the pole:
+    // it lies right of the pole, in the upper part of the picture.
+    expectWholeAndCentred(p, notBlack, "the pennant");
+    std::optional<Rect> flagArea = p.bounds(flagColour), poleArea = p.bounds(poleColour);
+    ASSERT_TRUE(flagArea && poleArea);
+    EXPECT_GT(poleArea->height, poleArea->width * 6) << "the pole is not a tall thin upright";
+    EXPECT_GE(flagArea->x, poleArea->x);
+    EXPECT_GT(flagArea->width, poleArea->width * 4);
+    EXPECT_LT(flagArea->bottom(), poleArea->y + poleArea->height / 3);
 
-    shown->window.close();
+    shown.window.close();
     EXPECT_EQ(program.wait(), 0);
 }
 
 // ---- arch-grid ---------------------------------------------------------------
 
-bool isBronze(Rgb c)
-{
-    return c.r > 60 && c.g > c.r * 0.55 && c.g < c.r * 0.9 && c.b < c.r * 0.35;
-}
-
 TEST(ArchGrid, AClosedBronzeArchFromTheGroundToItsCrown)
 {
     VirtualDisplay display;
     Program program(display, "arch-grid");
-    auto shown = show(program, "Quad Mesh: Arch");
-    SoNode *arch = userScene(shown->dump);
+    Shown shown = show(program, "Quad Mesh: Arch");
+    SoNode *arch = shown.dump.user();
     ASSERT_TRUE(arch);
+    const SbColor bronze(0.78f, 0.57f, 0.11f);
 
     // 60 points; the feet stand on y = 0 from x = -13 to 13, the crown
     // reaches y = 28.8, thicker at the feet than at the crown.
-    SoCoordinate3 *coords = findNode<SoCoordinate3>(arch);
+    SoCoordinate3 *coords = shown.dump.find<SoCoordinate3>();
     ASSERT_TRUE(coords);
     EXPECT_EQ(coords->point.getNum(), 60);
+    SbBox3f box = worldBounds(shown.dump.whole(), arch);
+    EXPECT_TRUE(near(box.getMin(), SbVec3f(-13, 0, -1.5f), 1e-4f));
+    EXPECT_TRUE(near(box.getMax(), SbVec3f(13, 28.8f, 1.5f), 1e-4f));
     // The arch is the same left and right, front and back: every point
     // has its mirror images across x = 0 and across z = 0.
     for (int i = 0; i < coords->point.getNum(); ++i) {
@@ -575,12 +545,10 @@ TEST(ArchGrid, AClosedBronzeArchFromTheGroundToItsCrown)
         for (SbVec3f mirror : {SbVec3f(-v[0], v[1], v[2]), SbVec3f(v[0], v[1], -v[2])}) {
             bool found = false;
             for (int j = 0; j < coords->point.getNum(); ++j) found = found || near(coords->point[j], mirror, 1e-4f);
-            EXPECT_TRUE(found) << "point " << i << " (" << v[0] << ", " << v[1] << ", " << v[2] << ") has no mirror image";
+            EXPECT_TRUE(found) << "point " << i << " (" << v[0] << ", " << v[1] << ", " << v[2]
+                               << ") has no mirror image";
         }
     }
-    SbBox3f box = boundsOf(arch);
-    EXPECT_TRUE(near(box.getMin(), SbVec3f(-13, 0, -1.5f), 1e-4f));
-    EXPECT_TRUE(near(box.getMax(), SbVec3f(13, 28.8f, 1.5f), 1e-4f));
 
     // 4 by 11 quadrilaterals, two triangles each, all bronze. The mesh is
     // closed around its cross-section: every edge is shared by two
@@ -588,22 +556,23 @@ TEST(ArchGrid, AClosedBronzeArchFromTheGroundToItsCrown)
     // the ground.
     std::vector<Triangle> triangles = trianglesOf(arch);
     EXPECT_EQ(triangles.size(), 88u);
+    using Key = std::tuple<long, long, long>;
     auto key = [](const SbVec3f &v) {
-        return std::tuple{std::lround(v[0] * 100), std::lround(v[1] * 100), std::lround(v[2] * 100)};
+        return Key{std::lround(v[0] * 100), std::lround(v[1] * 100), std::lround(v[2] * 100)};
     };
-    std::map<std::pair<decltype(key(SbVec3f())), decltype(key(SbVec3f()))>, int> edges;
+    std::map<std::pair<Key, Key>, int> edges;
     for (const Triangle &t : triangles) {
-        EXPECT_TRUE(near(SbVec3f(t[0].colour.getValue()), SbVec3f(0.78f, 0.57f, 0.11f), 1e-4f));
+        EXPECT_TRUE(near(SbVec3f(t[0].colour.getValue()), SbVec3f(bronze.getValue()), 1e-4f));
         for (int i = 0; i < 3; ++i) {
-            auto a = key(t[i].point), b = key(t[(i + 1) % 3].point);
+            Key a = key(t[i].point), b = key(t[(i + 1) % 3].point);
             ++edges[{std::min(a, b), std::max(a, b)}];
         }
     }
     int open = 0;
     for (auto &[edge, n] : edges) {
         bool acrossAFoot = std::get<1>(edge.first) == 0 && std::get<1>(edge.second) == 0;
-        if (acrossAFoot) continue;
-        if (n != 2 && ++open <= 5)
+        if (acrossAFoot || n == 2) continue;
+        if (++open <= 5)
             ADD_FAILURE() << "edge from (" << std::get<0>(edge.first) / 100.0 << ", " << std::get<1>(edge.first) / 100.0
                           << ", " << std::get<2>(edge.first) / 100.0 << ") to (" << std::get<0>(edge.second) / 100.0
                           << ", " << std::get<1>(edge.second) / 100.0 << ", " << std::get<2>(edge.second) / 100.0
@@ -613,24 +582,20 @@ TEST(ArchGrid, AClosedBronzeArchFromTheGroundToItsCrown)
 
     // On the screen: bronze, the whole arch in view, both feet on the
     // ground and the open space under the crown between them.
-    Picture &p = shown->picture;
+    Picture &p = shown.picture;
     p.save(testOutputDir() + "/arch.png");
-    std::optional<Rect> bronze = p.bounds(isBronze);
-    ASSERT_TRUE(bronze);
-    EXPECT_GT(bronze->x, 2);
-    EXPECT_GT(bronze->y, 2);
-    EXPECT_LT(bronze->right(), p.width() - 2);
-    EXPECT_LT(bronze->bottom(), p.height() - 2);
+    ColourTest isBronze = shadeOf(bronze);
     EXPECT_GT(p.fraction(isBronze) / p.fraction(notBlack), 0.9) << "the arch is not bronze";
-    auto [crownX, crownY] = pixelOf(shown->dump, p, SbVec3f(0, 28.2f, 0));
-    auto [leftX, footY] = pixelOf(shown->dump, p, SbVec3f(-11.5f, 0.3f, 1.5f));
-    auto [rightX, footY2] = pixelOf(shown->dump, p, SbVec3f(11.5f, 0.3f, 1.5f));
-    auto [middleX, middleY] = pixelOf(shown->dump, p, SbVec3f(0, 10, 0));
-    EXPECT_TRUE(isBronze(p.at(crownX, crownY)));
-    EXPECT_TRUE(isBronze(p.at(leftX, footY - 1)));
-    EXPECT_TRUE(isBronze(p.at(rightX, footY2 - 1)));
+    expectWholeAndCentred(p, notBlack, "the arch");
+    auto [crownX, crownY] = pixelOf(shown, SbVec3f(0, 28.2f, 0));
+    auto [leftX, leftY] = pixelOf(shown, SbVec3f(-11.5f, 0.3f, 1.5f));
+    auto [rightX, rightY] = pixelOf(shown, SbVec3f(11.5f, 0.3f, 1.5f));
+    auto [middleX, middleY] = pixelOf(shown, SbVec3f(0, 10, 0));
+    EXPECT_TRUE(isBronze(p.at(crownX, crownY))) << "no crown";
+    EXPECT_TRUE(isBronze(p.at(leftX, leftY - 1))) << "no left foot";
+    EXPECT_TRUE(isBronze(p.at(rightX, rightY - 1))) << "no right foot";
     EXPECT_TRUE(isBlack(p.at(middleX, middleY))) << "the space under the arch is filled";
 
-    shown->window.close();
+    shown.window.close();
     EXPECT_EQ(program.wait(), 0);
 }

@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     Widget myWindow = SoQt::init(argv[0], "SoQt");
     if (myWindow == NULL) exit(1);
 
-    // Colour i of the material for faces 0 to 5 is colour 0 (red), for
-    // faces 6 to 11 colour 1 (blue).
+    // One material index per face, for PER_FACE_INDEXED: faces 0 to 5 take
+    // the material's colour 0 (red), faces 6 to 11 its colour 1 (blue).
     static int32_t materialIndices[12] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1};
 
     SoSeparator *root = makeStellatedDodecahedron(BINDING_FIRST);

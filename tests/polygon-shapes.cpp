@@ -133,7 +133,9 @@ std::vector<Triangle> trianglesOf(SoNode *root)
     return triangles;
 }
 
-// A program's window with its picture drawn, and its scene as dumped then.
+// A program's window with its picture drawn, and its scene as dumped then:
+// the same picture before and after the dump, so that it shows the dumped
+// camera's view and not one still being drawn.
 struct Shown {
     Window window;
     Picture picture;
@@ -143,7 +145,16 @@ Shown show(Program &program, const std::string &title)
 {
     Window window = program.window(title);
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.05; });
-    return {window, picture, program.dump()};
+    SceneDump dump;
+    bool steady = waitUntil([&] {
+        dump = program.dump();
+        Picture after = window.glShot();
+        bool same = after.differences(picture, 4) == 0;
+        picture = after;
+        return same;
+    }, Seconds(20));
+    EXPECT_TRUE(steady) << "the picture does not settle";
+    return {window, picture, dump};
 }
 
 // Where a point of the scene lands in the picture of a view.

@@ -53,7 +53,9 @@ TEST_P(WindowedProgram, OpensDrawsAndClosesCleanly)
     // a render area (clock-text) fills, and an empty window does not.
     Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
     EXPECT_GT(picture.fraction(notBlack), 0.01) << "the window stays empty";
-    picture.save(buildDir() + "/gallery/" + p.name + ".png");
+    // The gallery's picture: a finished frame, not one the renderer is still
+    // drawing; an animated program's after a few seconds of its animation.
+    window.waitForStillPicture().save(buildDir() + "/gallery/" + p.name + ".png");
 
     window.close();
     EXPECT_EQ(program.wait(), 0);

@@ -205,6 +205,10 @@ public:
     Picture glShot() const;
     // Waits until the GL area's picture passes `test`; returns the last picture.
     Picture waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout = Seconds(20)) const;
+    // Waits until the picture stands still (two shots a moment apart are
+    // alike): a frame the renderer has finished. An animation never stands
+    // still; then the last shot when time runs out.
+    Picture waitForStillPicture(Seconds timeout = Seconds(5)) const;
 
     // Input as a user gives it, through the X server. Points are in pixels
     // within the GL area.

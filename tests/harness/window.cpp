@@ -83,6 +83,19 @@ Picture Window::waitForPicture(const std::function<bool(const Picture &)> &test,
     return last;
 }
 
+Picture Window::waitForStillPicture(Seconds timeout) const
+{
+    Picture last = glShot();
+    waitUntil([&] {
+        pause(Seconds(0.25));
+        Picture now = glShot();
+        bool still = now.differences(last, 8) < long(now.width()) * now.height() / 1000;
+        last = now;
+        return still;
+    }, timeout);
+    return last;
+}
+
 void Window::moveTo(int px, int py) const
 {
     Display *x = display_.connection();

@@ -84,6 +84,14 @@ int main(int, char **argv)
     thetaCounter->max = 360;
     thetaCounter->step = 4;
     thetaCounter->frequency = 0.075;
+
+    // The duty field weights the time each value is held; its default, one
+    // weight, means all alike. Coin 4.0.0 keeps to the step only when duty
+    // holds a weight for each value: with the default it counts 0, 1, 2, ...
+    // and the flower would glide instead of hopping. One equal weight for
+    // each of the 91 values says the same as the default, in that form.
+    for (int i = 0; i <= 360 / 4; ++i) thetaCounter->duty.set1Value(i, 1.0);
+
     calcXZ->a.connectFrom(&thetaCounter->output);
 
     // The calculator's expressions run in order on each new input: degrees

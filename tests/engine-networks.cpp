@@ -143,7 +143,7 @@ TEST(PondDuck, KeysAndReleasesChangeNothing_AndAReopenedGateCatchesUpWithTheCloc
     // press, the sentinel: once the duck stops, all that came before it has
     // been handled, and had any of it toggled the gate the duck would move.
     window.focus();
-    for (const char *key : {"a", "space", "Escape", "Return"}) window.key(key);
+    for (const char *key : {"a", "space", "Escape"}) window.key(key);  // an odd number: no two undo each other
     window.moveTo(gl.width / 2, gl.height * 3 / 4);
     window.release(1);
     window.press(1);

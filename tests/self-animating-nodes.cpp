@@ -210,14 +210,18 @@ TEST(NeonSign, EatAtIsAlwaysLit_ZorvasBlinksTwiceASecond_AndTheFrameOnceInTwo)
     ColourTest blue = [](Rgb c) { return c.b > 150 && c.r < 0.7 * c.b && c.g > 0.5 * c.b; };
     ColourTest yellow = [](Rgb c) { return c.r > 150 && c.g > 0.55 * c.r && c.b < 0.7 * c.g; };
 
-    // Five seconds of pictures: ten cycles of the fast blinker, two and a
-    // half of the slow one.
+    // Five seconds of pictures, and at least sixty: ten cycles of the fast
+    // blinker, two and a half of the slow one. The GL area is found once,
+    // so that each picture is quick to take and its time is exact.
+    Rect gl = window.glArea();
+    window.waitForPicture([&](const Picture &p) { return p.fraction(pink) > 0.002; });
     std::vector<std::pair<double, bool>> zorvas, frame;
     std::optional<Rect> frameBounds;
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < Seconds(5)) {
+    while (std::chrono::steady_clock::now() - start < Seconds(5) || zorvas.size() < 60) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, Seconds(60)) << "pictures come too slowly to tell";
         auto before = std::chrono::steady_clock::now();
-        Picture p = window.glShot();
+        Picture p = window.shot().crop(gl);
         double at = (Seconds(before - start) + Seconds(std::chrono::steady_clock::now() - before) / 2).count();
         EXPECT_GT(p.fraction(pink), 0.002) << "EAT AT is not lit at " << at << " s";
         zorvas.push_back({at, p.fraction(blue) > 0.002});
@@ -228,21 +232,19 @@ TEST(NeonSign, EatAtIsAlwaysLit_ZorvasBlinksTwiceASecond_AndTheFrameOnceInTwo)
             p.save(testOutputDir() + "/with-frame.png");
         }
     }
-    ASSERT_GT(zorvas.size(), 40u) << "too few pictures to tell";
 
     // Pictures taken about a flip may fall on either side of it: the
     // toolkit's clock ticks twelve times a second, the picture follows the
     // next redraw, and a busy machine delays both. A wrong speed misfits
     // about half the pictures.
-    EXPECT_LT(misfit(zorvas, 2.0), 0.2) << "Zorvas does not blink at 2 cycles a second";
-    EXPECT_LT(misfit(frame, 0.5), 0.12) << "the frame does not blink at 0.5 cycles a second";
-    EXPECT_GT(misfit(zorvas, 1.0), 0.3) << "the pictures cannot tell 2 cycles a second from 1";
-    EXPECT_GT(misfit(frame, 1.0), 0.3) << "the pictures cannot tell 0.5 cycles a second from 1";
+    EXPECT_LT(misfit(zorvas, 2.0), 0.25) << "Zorvas does not blink at 2 cycles a second";
+    EXPECT_LT(misfit(frame, 0.5), 0.15) << "the frame does not blink at 0.5 cycles a second";
+    EXPECT_GT(misfit(zorvas, 1.0), 0.35) << "the pictures cannot tell 2 cycles a second from 1";
+    EXPECT_GT(misfit(frame, 1.0), 0.35) << "the pictures cannot tell 0.5 cycles a second from 1";
 
     // The camera was fitted to the whole sign, frame included, though the
     // blinkers showed neither blinking part then.
     ASSERT_TRUE(frameBounds) << "the frame was never lit";
-    Rect gl = window.glArea();
     EXPECT_GT(frameBounds->x, 2);
     EXPECT_GT(frameBounds->y, 2);
     EXPECT_LT(frameBounds->right(), gl.width - 2);

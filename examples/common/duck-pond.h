@@ -1,10 +1,12 @@
 // duck-pond.h - the pond scene that the duck programs share, and the mouse
 // callback that opens and closes a duck's gate.
 //
-// The scene is seen from a fixed camera, tilted towards the viewer by 20
-// degrees about x. In that tilted frame the pond is a flat disc of radius 4
-// whose surface lies at y = -6.475; a duck model placed with its own origin
-// at y = 0 floats on it (see Data/models/duck.iv).
+// The scene is seen from a fixed camera and tilted towards it by 20 degrees
+// about x. In that tilted frame the pond is a flat disc of radius 4 whose
+// surface lies at y = -6.475, and the ducks' transforms place the origin of
+// the duck model at y = 0 (2.24 lower for the smaller duck, scaled less): the
+// model is drawn below its own origin, so that it floats there (see
+// Data/models/duck.iv).
 #ifndef EXAMPLES_COMMON_DUCK_POND_H
 #define EXAMPLES_COMMON_DUCK_POND_H
 

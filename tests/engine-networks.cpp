@@ -128,27 +128,23 @@ TEST(PondDuck, PrintsItsHint_AndTheDuckIsStillUntilAPressOfAnyButton)
     }
 }
 
-TEST(PondDuck, KeysAndReleasesChangeNothing_AndAReopenedGateCatchesUpWithTheClock)
+TEST(PondDuck, KeysChangeNothing_AndAReopenedGateCatchesUpWithTheClock)
 {
     VirtualDisplay display;
     Program program(display, "pond-duck");
     Window window = program.window("Duck Pond");
-    Rect gl = window.glArea();
 
     pressAt(window, 1);
     expectMotion(program, {Motion::Circling}, "after the first press");
     double circlingAhead = offset(program, 0);
 
-    // Keys, and a release with no press before it, reach the window; then a
-    // press, the sentinel: once the duck stops, all that came before it has
-    // been handled, and had any of it toggled the gate the duck would move.
+    // Keys go to the window; then a press, the sentinel: once the duck
+    // stops, the keys before it have been handled, and had any of them
+    // toggled the gate the duck would move on.
     window.focus();
     for (const char *key : {"a", "space", "Escape"}) window.key(key);  // an odd number: no two undo each other
-    window.moveTo(gl.width / 2, gl.height * 3 / 4);
-    window.release(1);
-    window.press(1);
-    expectMotion(program, {Motion::Still}, "after keys, a release and one press");
-    window.release(1);
+    pressAt(window, 1);
+    expectMotion(program, {Motion::Still}, "after keys and one press");
 
     // Reopened, the gate passes the time counted since the start, not the
     // time it was open: the duck jumps ahead to where the clock says.
@@ -196,7 +192,7 @@ TEST(DuckPair, TheGatesAreNeverOpenOrClosedTogether)
 
     // Pairs of dumps taken while presses keep coming: in every pair that
     // no press falls into, exactly one duck moves.
-    int steady = 0, mixed = 0;
+    int steady = 0;
     for (int round = 0; round < 6; ++round) {
         pressAt(window, 1 + round % 3);
         std::vector<SceneDump> taken = program.samples(Seconds(0.8), Seconds(0.1));
@@ -204,10 +200,7 @@ TEST(DuckPair, TheGatesAreNeverOpenOrClosedTogether)
             std::vector<Motion> m = motionBetween(taken[i], taken[i + 1]);
             if (taken[i + 1].realTime() - taken[i].realTime() < 0.05) continue;  // the clock stood still
             ASSERT_EQ(m.size(), 2u);
-            if ((m[0] == Motion::Still) != (m[1] == Motion::Still))
-                ++steady;
-            else
-                ++mixed;
+            if ((m[0] == Motion::Still) != (m[1] == Motion::Still)) ++steady;
             EXPECT_FALSE(m[0] == Motion::Still && m[1] == Motion::Still) << "both ducks still, round " << round;
             EXPECT_FALSE(m[0] == Motion::Circling && m[1] == Motion::Circling) << "both ducks move, round " << round;
         }

@@ -292,6 +292,9 @@ private:
 
 // A program's scene at one moment. The graph is a frozen copy: engines and
 // sensors no longer act on it, and field values are those of the moment.
+// Except a blinker's whichChild: Coin copies a blinker with the counter that
+// flips it, and a blinker read back starts counting anew; tell from the
+// pictures which child a blinker shows.
 class SceneDump {
 public:
     SceneDump() = default;

@@ -19,7 +19,8 @@
 //              OpenGL area's place and size in the top-level window, the
 //              size of the viewport region, the screen's pixels per inch
 //              as the offscreen renderer reckons them, and the class of the
-//              render action that draws the scene.
+//              render action that draws the scene; for a viewer, also
+//              "viewing 1" or "viewing 0" (picking mode: events reach the scene).
 //   pick X Y   what a pick ray through pixel (X, Y) of the GL area (from its
 //              top left) hits in the live scene: "nothing", or "point X Y Z"
 //              and one "node INDEX TYPE NAME" line for each node of the
@@ -30,6 +31,7 @@
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
+#include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/SoOutput.h>
 #include <Inventor/SoSceneManager.h>
@@ -81,6 +83,8 @@ std::string describe(SoQtRenderArea *area)
          << "viewport " << viewport[0] << " " << viewport[1] << "\n"
          << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n"
          << "renderaction " << area->getGLRenderAction()->getTypeId().getName().getString() << "\n";
+    if (area->isOfType(SoQtViewer::getClassTypeId()))
+        text << "viewing " << (static_cast<SoQtViewer *>(area)->isViewing() ? 1 : 0) << "\n";
     return text.str();
 }
 

@@ -66,6 +66,20 @@ double around(const Picture &picture, Pixel at, int r, const ColourTest &test)
     return picture.fraction({at.first - r, at.second - r, 2 * r + 1, 2 * r + 1}, test);
 }
 
+// Dumps until a value has come to rest (the same in two dumps in a row,
+// so the drag's last motion has been taken) and passes `done`.
+SceneDump settledScene(Program &program, const std::function<float(const SceneDump &)> &value,
+                       const std::function<bool(float)> &done)
+{
+    std::optional<float> last;
+    return program.waitForScene([&](const SceneDump &d) {
+        float v = value(d);
+        bool still = last && *last == v;
+        last = v;
+        return still && done(v);
+    });
+}
+
 SoTranslate1Dragger *dragger(const SceneDump &dump, int n)
 {
     std::vector<SoNode *> all = findNodes(dump.user(), SoTranslate1Dragger::getClassTypeId());
@@ -118,10 +132,10 @@ TEST(DraggerSize, TheConeRadiusIsTheDraggersDistanceAlongX_AndThePictureFollows)
         ASSERT_TRUE(pressHits(program, from, "Translate1Dragger")) << "the press misses the dragger";
         window.drag(from.first, from.second, to.first, to.second);
 
-        SceneDump after = program.waitForScene([&](const SceneDump &d) {
+        SceneDump after = settledScene(program, [](const SceneDump &d) {
             SoTranslate1Dragger *moved = d.find<SoTranslate1Dragger>();
-            return moved && std::fabs(moved->translation.getValue()[0] - at) > 0.01f;
-        });
+            return moved ? moved->translation.getValue()[0] : NAN;
+        }, [&](float x) { return std::fabs(x - at) > 0.01f; });
         SoTranslate1Dragger *moved = after.find<SoTranslate1Dragger>();
         SoCone *cone = after.find<SoCone>();
         ASSERT_TRUE(moved && cone);
@@ -177,10 +191,10 @@ TEST_P(TranslatorBox, EachDraggerMovesTheTextAlongItsOwnWorldAxisOnly)
         ASSERT_TRUE(pressHits(program, from, "Translate1Dragger")) << "the press misses the dragger";
         window.drag(from.first, from.second, to.first, to.second);
 
-        SceneDump after = program.waitForScene([&](const SceneDump &d) {
+        SceneDump after = settledScene(program, [&](const SceneDump &d) {
             SoTranslate1Dragger *it = dragger(d, k);
-            return it && std::fabs(it->translation.getValue()[0]) > 0.5f;
-        });
+            return it ? it->translation.getValue()[0] : NAN;
+        }, [](float x) { return std::fabs(x) > 0.5f; });
         ASSERT_TRUE(dragger(after, 2));
         // The dragger on the bottom left edge is seen almost end on, so the
         // mouse moves it less precisely than the other two.

@@ -4,9 +4,7 @@
 
 #include "harness.h"
 
-#include <Inventor/draggers/SoDragger.h>
 #include <Inventor/draggers/SoTranslate1Dragger.h>
-#include <Inventor/manips/SoHandleBoxManip.h>
 #include <Inventor/manips/SoTrackballManip.h>
 #include <Inventor/manips/SoTransformBoxManip.h>
 #include <Inventor/manips/SoTransformManip.h>
@@ -17,7 +15,6 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
 
@@ -231,7 +228,7 @@ TEST_P(TranslatorBox, TheBoxsLinesPickNothing)
     }
     Pixel onEdge = pixelOf(dump, SbVec3f(0.5, -4, 8), window);
     Pick pick = program.pickAt(onEdge.first, onEdge.second);
-    EXPECT_EQ(pick.tailType() == "Cube", false) << "the box hides the dragger on its edge: " << pick.describe();
+    EXPECT_NE(pick.tailType(), "Cube") << "the box hides the dragger on its edge";
     EXPECT_TRUE(pressHits(program, onEdge, "Translate1Dragger")) << pick.describe();
 }
 
@@ -406,6 +403,8 @@ protected:
     Pixel empty;
 };
 
+// The cube's and the sphere's middles, and the middle of the lamp's shade
+// (at 1.1368 2.0404 0 in luxo.iv), where the kit's translation puts it.
 const SbVec3f cubeCentre(-4, 0, 0), sphereCentre(0, 0, 0), shadeCentre(3 + 1.1368f, -1 + 2.0404f, 0);
 
 } // namespace

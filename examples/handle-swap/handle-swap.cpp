@@ -13,11 +13,11 @@
  *           was left. While a manipulator is dragged, its object turns red.
  * Controls: Escape (or the arrow button) switches between viewing and
  *           picking. In picking mode a click on an object selects it alone,
- *           Shift-click adds it to the selection or takes it out again, and
- *           a click on empty space deselects all; drag a manipulator's
- *           parts to move, turn or scale its object. In viewing mode, left
- *           drag turns the view, middle drag pans, left + middle drag
- *           zooms. Close the window to quit.
+ *           Shift-click adds another, and a click on empty space deselects
+ *           all. A selected object's manipulator surrounds it and takes the
+ *           presses on it: drag its parts to move, turn or scale the
+ *           object. In viewing mode, left drag turns the view, middle drag
+ *           pans, left + middle drag zooms. Close the window to quit.
  * Data:     ../../Data/models/luxo.iv (an articulated desk lamp). A missing
  *           or unreadable file ends the program with status 1.
  */

@@ -101,11 +101,17 @@ TEST(DancingLetters, BothWordsFollowTheirCalculatorsTwoRadiansApart)
         smallest = std::min({smallest, happy->scale[0], happy->scale[1], nice->scale[0], nice->scale[1]});
     }
     EXPECT_GE(smallest, 0.0999f) << "a word shrank to nothing";
-    // Both words move and change colour: a quarter of a lap apart (about
-    // 0.8 s, the angle 1.6 rad further) they are elsewhere in another colour.
+    // Both words move and change colour: a quarter of a lap apart (the
+    // sample nearest 0.8 s on, the angle 1.6 rad further) they are elsewhere
+    // in another colour.
     for (const char *text : {"HAPPY", "NICE"}) {
         SCOPED_TRACE(text);
-        Word start = *word(samples.front(), text), later = *word(samples[samples.size() / 2], text);
+        const SceneDump *quarter = &samples.back();
+        for (const SceneDump &s : samples)
+            if (std::fabs(s.realTime() - samples.front().realTime() - 0.8) <
+                std::fabs(quarter->realTime() - samples.front().realTime() - 0.8))
+                quarter = &s;
+        Word start = *word(samples.front(), text), later = *word(*quarter, text);
         EXPECT_GT((start.translation - later.translation).length(), 0.5f);
         EXPECT_GT((SbVec3f(start.colour.getValue()) - SbVec3f(later.colour.getValue())).length(), 0.1f);
     }

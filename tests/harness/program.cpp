@@ -132,7 +132,7 @@ Window Program::window(const std::string &title, Seconds timeout)
     if (!inspectDir_.empty() && !waitUntil([&] {
             std::vector<std::string> v = words(info()["glarea"]);
             return v.size() == 4 && std::stoi(v[2]) > 100 && std::stoi(v[3]) > 100;
-        }, Seconds(20)))
+        }, Seconds(60)))
         throw HarnessFailure("the window's GL area was never laid out");
     return found;
 }

@@ -366,7 +366,9 @@ TEST_P(DuckBadData, EndsWithStatusOneWithoutAWindow_AfterItsHints)
         EXPECT_FALSE(program.showedWindow(c.title)) << "a window was shown";
         EXPECT_EQ(program.wait(), 1);
         EXPECT_EQ(program.out(), c.hints);
-        if (!fault.fileOpens) EXPECT_NE(program.err().find("duck.iv"), std::string::npos) << program.err();
+        if (!fault.fileOpens) {
+            EXPECT_NE(program.err().find("duck.iv"), std::string::npos) << program.err();
+        }
     }
 }
 
@@ -522,7 +524,9 @@ TEST_P(FlowerPathBadData, EndsWithStatusOneWithoutAWindow_WhicheverFileLetsItDow
         if (!fault.fileOpens) {
             std::string reported = goodInPlace ? c.bad : "flowerPath.iv";
             EXPECT_NE(program.err().find(reported), std::string::npos) << program.err();
-            if (!goodInPlace) EXPECT_EQ(program.err().find("flower.iv"), std::string::npos) << program.err();
+            if (!goodInPlace) {
+                EXPECT_EQ(program.err().find("flower.iv"), std::string::npos) << program.err();
+            }
         }
     }
 }

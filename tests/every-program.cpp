@@ -8,7 +8,7 @@
 // Programs with a bare X window of their own (no toolkit, no title) show
 // a picture and end by themselves with status 0, and without a display end
 // with a message and a non-zero status. Console programs run to the end
-// with status 0.
+// with status 0; what they print is kept for the gallery.
 
 #include "harness.h"
 
@@ -115,6 +115,8 @@ TEST_P(ConsoleProgram, RunsToTheEnd)
     Program program(p.name, {.arguments = p.arguments});
     EXPECT_EQ(program.wait(), 0) << program.err();
     EXPECT_FALSE(hasToolkitComplaint(program.err())) << program.err();
+    // The gallery shows a console program by what it printed.
+    writeText(buildDir() + "/gallery/" + p.name + ".txt", program.out());
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);

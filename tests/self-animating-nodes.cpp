@@ -70,7 +70,9 @@ TEST(WindmillVanes, TheVanesTurnOnceEveryFiveSecondsAboutTheirHub_AndTheTowerSta
         SbVec3f axis;
         float angle;
         now->rotation.getValue().getValue(axis, angle);
-        if (angle > 1e-3f) EXPECT_GT(std::fabs(axis[2]), 0.999f) << "the rotor turns about another axis";
+        if (angle > 1e-3f) {
+            EXPECT_GT(std::fabs(axis[2]), 0.999f) << "the rotor turns about another axis";
+        }
         if (previous) turned += std::remainder(rotorAngle(now) - rotorAngle(previous), 2 * M_PI);
         previous = now;
     }

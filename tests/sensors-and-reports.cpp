@@ -143,7 +143,9 @@ TEST(SensorsAndReports, CameraWatchRefusesWrongArgumentsAndFilesWithoutAScene)
         EXPECT_FALSE(program.showedWindow("Camera Sensor")) << "a window was shown";
         EXPECT_EQ(program.wait(), 1);
         EXPECT_NE(program.err().find(c.message), std::string::npos) << program.err();
-        if (c.message == usage) EXPECT_EQ(program.err(), usage);
+        if (c.message == usage) {
+            EXPECT_EQ(program.err(), usage);
+        }
         EXPECT_EQ(program.out(), "");
     }
 }

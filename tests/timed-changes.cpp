@@ -156,7 +156,9 @@ TEST(TwinClocks, RefusesWrongArgumentsAndAnEmptyFile)
         SCOPED_TRACE(c.what);
         Program program(display, "twin-clocks", {.arguments = c.arguments, .directory = c.directory});
         expectRefusedWith(program, c.message);
-        if (c.message == usage) EXPECT_EQ(program.err(), usage);
+        if (c.message == usage) {
+            EXPECT_EQ(program.err(), usage);
+        }
     }
 }
 
@@ -368,7 +370,9 @@ TEST(JumpingFigure, HopsZeroToFourUpWhileSteppingZeroToFortyRightThenStartsAgain
     // Between the first and the last look: 1.5 hops and 0.15 sweeps a
     // second. Looks less than 0.6 s apart see every drop of the height.
     double lasted = run.at(samples.back()) - run.at(samples.front());
-    if (longestGap < 0.6) EXPECT_GE(hops, std::floor(1.5 * lasted) - 1) << "too few hops";
+    if (longestGap < 0.6) {
+        EXPECT_GE(hops, std::floor(1.5 * lasted) - 1) << "too few hops";
+    }
     EXPECT_LE(hops, std::ceil(1.5 * lasted) + 1) << "too many hops";
     EXPECT_GE(sweeps, 1) << "x does not jump back to the start";
     EXPECT_LE(sweeps, std::ceil(0.15 * lasted) + 1) << "x sweeps too often";

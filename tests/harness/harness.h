@@ -61,9 +61,9 @@ bool fileExists(const std::string &path);
 // Waits until `done` holds, checking every 50 ms; false if time ran out.
 bool waitUntil(const std::function<bool()> &done, Seconds timeout);
 
-// One line of examples/programs.txt.
+// One line of examples/programs.txt, as the build read it.
 struct ProgramEntry {
-    std::string name, component, title;
+    std::string name, topic, component, title;
     std::vector<std::string> data, arguments;
     std::string teaches;
     // A toolkit window (with the inspector), a bare X window of the

@@ -1,4 +1,6 @@
-// manifest.cpp - examples/programs.txt, read the way the build reads it.
+// manifest.cpp - the programs as the build read them from examples/programs.txt:
+// <build>/programs.tsv, one tab-separated line per program, written and
+// checked by examples/manifest.cmake when the build is configured.
 
 #include "internal.h"
 
@@ -7,20 +9,23 @@ namespace examples {
 std::vector<ProgramEntry> manifest()
 {
     std::vector<ProgramEntry> entries;
-    for (const auto &line : lines(readText(sourceDir() + "/examples/programs.txt"))) {
-        if (line.empty() || line[0] < 'a' || line[0] > 'z') continue;
-        std::vector<std::string> f = split(line, '|');
-        if (f.size() != 6) throw HarnessFailure("programs.txt: malformed line: " + line);
+    const std::string path = buildDir() + "/programs.tsv";
+    for (const auto &line : lines(readText(path))) {
+        if (line.empty()) continue;
+        std::vector<std::string> f = split(line, '\t');
+        if (f.size() != 7) throw HarnessFailure(path + ": not 7 columns: " + line);
         ProgramEntry e;
         e.name = f[0];
-        e.component = f[1];
-        e.title = f[2] == "-" ? "" : f[2];
-        if (f[3] != "-")
-            for (const auto &d : split(f[3], ',')) e.data.push_back(d);
-        if (f[4] != "-") e.arguments = words(f[4]);
-        e.teaches = f[5];
+        e.topic = f[1];
+        e.component = f[2];
+        e.title = f[3] == "-" ? "" : f[3];
+        if (f[4] != "-")
+            for (const auto &d : split(f[4], ',')) e.data.push_back(d);
+        if (f[5] != "-") e.arguments = words(f[5]);
+        e.teaches = f[6];
         entries.push_back(e);
     }
+    if (entries.empty()) throw HarnessFailure(path + " lists no programs");
     return entries;
 }
 

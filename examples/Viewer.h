@@ -4,6 +4,11 @@
 // window handle called Widget, a render area and an examiner viewer.  Here
 // those names stand for the SoQt classes, so the lesson code reads the same
 // whichever window binding sits underneath.
+//
+// Under Qt 5 a program's "if (myWindow == NULL) exit(1)" after SoQt::init is
+// never reached: without a display, common/platform-startup-failure.cpp ends
+// the program with status 1 inside SoQt::init. The check stays for bindings
+// that do return NULL.
 #ifndef EXAMPLES_VIEWER_H
 #define EXAMPLES_VIEWER_H
 

@@ -4,9 +4,8 @@
 # its own (cmake -DEXAMPLES_SOURCE_DIR=... -DEXAMPLES_OUTPUT_DIR=... -P
 # manifest.cmake) to list the programs before anything is built. Either way
 # every line is checked, and a faulty one stops it with its line number.
-# What it read is written, trimmed, to OUTPUT_DIR/programs.tsv (name, topic,
-# component, title, data, arguments, teaches; "-" for none, data files
-# separated by ",") and OUTPUT_DIR/topics.tsv (topic, heading), one
+# What it read is written, trimmed, to OUTPUT_DIR/programs.tsv (the columns
+# of programs.txt in its order; "-" for none, data files separated by ",") and OUTPUT_DIR/topics.tsv (topic, heading), one
 # tab-separated line each, which the launcher and the tests read.
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -155,7 +154,7 @@ function(examples_read_manifest source_dir output_dir)
     list(APPEND names "${name}")
     set(EXAMPLES_COMPONENT_${name} "${component}" PARENT_SCOPE)
     set(EXAMPLES_TOPIC_${name} "${topic}" PARENT_SCOPE)
-    string(APPEND programs_tsv "${name}\t${topic}\t${component}\t${title}\t${data}\t${arguments}\t${teaches}\n")
+    string(APPEND programs_tsv "${name}\t${component}\t${title}\t${data}\t${arguments}\t${teaches}\t${topic}\n")
   endforeach()
 
   if(NOT names)

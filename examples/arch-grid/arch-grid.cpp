@@ -17,6 +17,8 @@
 #include <Inventor/nodes/SoQuadMesh.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // Room for 160 points, of which the first 60 are given (the rest are zero

@@ -22,6 +22,8 @@
 #include <Inventor/nodes/SoProfileCoordinate2.h>
 #include <Inventor/nodes/SoText3.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int argc, char **argv)

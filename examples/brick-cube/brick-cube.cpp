@@ -15,6 +15,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

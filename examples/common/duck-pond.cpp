@@ -16,6 +16,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
+
 void addPondView(SoSeparator *root)
 {
     // A camera of our own, with no viewAll: it stands above the pond's

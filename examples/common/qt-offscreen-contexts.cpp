@@ -15,7 +15,15 @@
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFramebufferObject>
 
+#include <Inventor/C/basic.h>
 #include <Inventor/C/glue/gl.h>
+
+// What follows leans on how Coin 4.0.0 lays out and reads its own offscreen
+// context record (see OffscreenContext). Another version may read it
+// differently, so it is not built there unchecked.
+#if COIN_MAJOR_VERSION != 4 || COIN_MINOR_VERSION != 0 || COIN_MICRO_VERSION != 0
+#error "qt-offscreen-contexts.cpp is written for Coin 4.0.0's offscreen context record; check OffscreenContext against this Coin version's glue code before building it."
+#endif
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

@@ -18,6 +18,8 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // Runs once, from the main loop's timer queue, when the alarm time has

@@ -28,6 +28,7 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 #include "../common/duck-pond.h"

@@ -24,6 +24,9 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

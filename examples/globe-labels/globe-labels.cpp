@@ -18,6 +18,8 @@
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/globe-scene.h"
 

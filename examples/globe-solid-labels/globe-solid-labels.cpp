@@ -21,6 +21,8 @@
 #include <Inventor/nodes/SoText3.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/globe-scene.h"
 

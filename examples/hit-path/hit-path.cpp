@@ -29,7 +29,9 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 

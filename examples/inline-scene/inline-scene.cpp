@@ -14,6 +14,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "../Viewer.h"

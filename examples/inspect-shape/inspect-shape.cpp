@@ -13,6 +13,8 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

@@ -20,6 +20,8 @@
 #include <Inventor/nodes/SoShuttle.h>
 #include <Inventor/nodes/SoTransformSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

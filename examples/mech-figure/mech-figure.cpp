@@ -19,6 +19,8 @@
 #include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // Builds the figure and returns it unreferenced; the caller's addChild

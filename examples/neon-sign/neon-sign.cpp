@@ -20,6 +20,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 

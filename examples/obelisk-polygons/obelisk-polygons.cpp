@@ -18,6 +18,8 @@
 #include <Inventor/nodes/SoNormalBinding.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // The corners of the faces, in face order: each face takes the next

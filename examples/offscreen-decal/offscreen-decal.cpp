@@ -26,6 +26,7 @@
 #include <Inventor/nodes/SoTexture2.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 #include "../common/qt-offscreen-contexts.h"

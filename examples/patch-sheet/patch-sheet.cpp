@@ -26,6 +26,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/floor-scene.h"
 

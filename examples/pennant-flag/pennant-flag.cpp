@@ -20,6 +20,8 @@
 #include <Inventor/nodes/SoShapeHints.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // The flag zigzags between its lower edge (even points) and its upper edge

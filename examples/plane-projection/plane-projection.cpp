@@ -22,6 +22,8 @@
 #include <Inventor/nodes/SoTextureCoordinatePlane.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

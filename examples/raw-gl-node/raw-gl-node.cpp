@@ -21,6 +21,9 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/gl-grid-scene.h"
 

@@ -28,6 +28,8 @@
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // Called for every keyboard event that reaches the stand. An arrow press

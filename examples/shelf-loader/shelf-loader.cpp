@@ -14,6 +14,8 @@
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/read-file.h"
 

@@ -25,6 +25,8 @@
 #include <Inventor/nodes/SoNurbsCurve.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/floor-scene.h"
 

@@ -13,6 +13,8 @@
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/stellated-dodecahedron.h"
 

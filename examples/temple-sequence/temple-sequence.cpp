@@ -25,6 +25,9 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

@@ -23,6 +23,7 @@
 #include <Inventor/sensors/SoTimerSensor.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 

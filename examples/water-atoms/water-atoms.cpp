@@ -24,6 +24,7 @@
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../Viewer.h"
 

@@ -16,13 +16,13 @@ std::vector<ProgramEntry> manifest()
         if (f.size() != 7) throw HarnessFailure(path + ": not 7 columns: " + line);
         ProgramEntry e;
         e.name = f[0];
-        e.topic = f[1];
-        e.component = f[2];
-        e.title = f[3] == "-" ? "" : f[3];
-        if (f[4] != "-")
-            for (const auto &d : split(f[4], ',')) e.data.push_back(d);
-        if (f[5] != "-") e.arguments = words(f[5]);
-        e.teaches = f[6];
+        e.component = f[1];
+        e.title = f[2] == "-" ? "" : f[2];
+        if (f[3] != "-")
+            for (const auto &d : split(f[3], ',')) e.data.push_back(d);
+        if (f[4] != "-") e.arguments = words(f[4]);
+        e.teaches = f[5];
+        e.topic = f[6];
         entries.push_back(e);
     }
     if (entries.empty()) throw HarnessFailure(path + " lists no programs");

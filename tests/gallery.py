@@ -63,7 +63,7 @@ def header_fields(source):
 
 
 def entry(program, source_dir, gallery):
-    name, component, title, data, _arguments, teaches, _topic = program
+    name, component, title, _data, _arguments, teaches, _topic = program
     source = os.path.join(source_dir, "examples", name, name + ".cpp")
     header = header_fields(source)
     out = [f'<div class="program" id="{html.escape(name)}">']
@@ -79,9 +79,6 @@ def entry(program, source_dir, gallery):
     out.append("<dl>")
     for label, key in (("How to work it", "Controls"), ("Data", "Data")):
         out.append(f"<dt>{label}</dt><dd>{html.escape(header.get(key, '(not said in the source)'))}</dd>")
-    if data != "-":
-        files = ", ".join(html.escape(f) for f in data.split(","))
-        out.append(f"<dt>Reads</dt><dd>{files} from Data/models</dd>")
     link = os.path.relpath(source, gallery)
     out.append(f'<dt>Source</dt><dd><a href="{html.escape(link)}">examples/{html.escape(name)}/{html.escape(name)}.cpp</a></dd>')
     out.append("</dl></div>")

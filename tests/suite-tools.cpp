@@ -1,0 +1,235 @@
+// The suite's own tools: the one reader of the manifest, which stops the
+// configure step at a faulty line and names it, and the gallery writer,
+// which fails when its page leaves a program out or links to nothing.
+//
+// Both run on small scratch trees of their own, so each fault is the only
+// one: a manifest with two good programs and one broken line, a gallery of
+// three programs with one piece taken away.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <sys/wait.h>
+
+using namespace examples;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string output;  // standard output and error together
+};
+
+// Runs a shell command line; what it printed is kept in the test's folder.
+CommandRun run(const std::string &command)
+{
+    static int count = 0;
+    std::string log = testOutputDir() + "/command-" + std::to_string(++count) + ".txt";
+    int raw = std::system((command + " >'" + log + "' 2>&1").c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, readText(log)};
+}
+
+const std::string topics = "# topic | heading\n"
+                           "frame | Frame and first views\n"
+                           "textures | Textures\n";
+
+// A source tree with the manifest's reader, three program folders and one
+// model; `broken`, if given, is the manifest's last line, line 7.
+std::string manifestTree(const std::string &name, const std::string &broken = "")
+{
+    std::string top = testOutputDir() + "/" + name;
+    fs::create_directories(top + "/examples");
+    fs::copy_file(sourceDir() + "/examples/manifest.cmake", top + "/examples/manifest.cmake");
+    writeText(top + "/examples/topics.txt", topics);
+    for (const char *program : {"alpha", "beta", "gamma"})
+        writeText(top + "/examples/" + program + "/" + program + ".cpp", "int main() { return 0; }\n");
+    writeText(top + "/Data/models/thing.iv", "#Inventor V2.1 ascii\n# thing.iv - a cube\nCube {}\n");
+    writeText(top + "/examples/programs.txt",
+              "# The programs.\n"
+              "#\n"
+              "# name | component | title | data | arguments | teaches | topic\n"
+              "alpha | render-area     | First Window |  thing.iv   | -     | Shows a thing; then more | frame\n"
+              "\n"
+              "beta  | console | - | thing.iv , thing.iv | 1 2 | Prints | textures\n" +
+                  (broken.empty() ? "" : broken + "\n"));
+    return top;
+}
+
+CommandRun readManifest(const std::string &top)
+{
+    return run("cmake -DEXAMPLES_SOURCE_DIR='" + top + "' -DEXAMPLES_OUTPUT_DIR='" + top + "/out' -P '" + top +
+               "/examples/manifest.cmake'");
+}
+
+} // namespace
+
+TEST(Manifest, AGoodOneIsWrittenTrimmedForTheLauncherAndTheTests)
+{
+    std::string top = manifestTree("good");
+    CommandRun r = readManifest(top);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readText(top + "/out/programs.tsv"),
+              "alpha\trender-area\tFirst Window\tthing.iv\t-\tShows a thing; then more\tframe\n"
+              "beta\tconsole\t-\tthing.iv,thing.iv\t1 2\tPrints\ttextures\n");
+    EXPECT_EQ(readText(top + "/out/topics.tsv"), "frame\tFrame and first views\ntextures\tTextures\n");
+}
+
+struct BrokenLine {
+    const char *what, *line, *message;
+};
+
+void PrintTo(const BrokenLine &c, std::ostream *out) { *out << c.what; }
+
+class ManifestFault : public ::testing::TestWithParam<BrokenLine> {};
+
+// Each broken line stops the reader with the fault and the line's number,
+// and leaves no table behind for the launcher or the tests to trust.
+TEST_P(ManifestFault, StopsWithTheLineNumber)
+{
+    const BrokenLine &c = GetParam();
+    std::string top = manifestTree("broken", c.line);
+    CommandRun r = readManifest(top);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(std::string("programs.txt:7: ") + c.message), std::string::npos) << r.output;
+    EXPECT_FALSE(fileExists(top + "/out/programs.tsv"));
+}
+
+const BrokenLine brokenLines[] = {
+    {"SixColumns", "gamma | console | - | - | - | Prints", "6 columns instead of 7"},
+    {"EightColumns", "gamma | console | - | - | - | Prints | frame | more", "8 columns instead of 7"},
+    {"AnEmptyColumn", "gamma | console |  | - | - | Prints | frame", "empty column (title)"},
+    {"NoFolder", "delta | console | - | - | - | Prints | frame",
+     "delta has no source: examples/delta/delta.cpp does not exist"},
+    {"MissingData", "gamma | console | - | thing.iv, nothing.iv | - | Prints | frame",
+     "gamma reads 'nothing.iv', which is not a file in Data/models"},
+    {"DataThatIsAFolder", "gamma | console | - | . | - | Prints | frame", "gamma reads '.'"},
+    {"UnknownComponent", "gamma | window | - | - | - | Prints | frame", "gamma has the unknown component 'window'"},
+    {"UnknownTopic", "gamma | console | - | - | - | Prints | dragons", "gamma has the unknown topic 'dragons'"},
+    {"ListedTwice", "alpha | console | - | - | - | Prints | frame", "alpha is listed twice"},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, ManifestFault, ::testing::ValuesIn(brokenLines),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// The build reads the manifest through the same reader: a faulty line stops
+// the configure step of a copy of the suite, before anything is built.
+TEST(Manifest, AFaultyLineStopsTheConfigureStep)
+{
+    std::string top = testOutputDir() + "/suite";
+    fs::create_directories(top + "/examples");
+    fs::copy_file(sourceDir() + "/CMakeLists.txt", top + "/CMakeLists.txt");
+    for (const char *file : {"CMakeLists.txt", "manifest.cmake", "topics.txt"})
+        fs::copy_file(sourceDir() + "/examples/" + file, top + "/examples/" + file);
+    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples"))
+        if (entry.is_directory()) fs::create_directory_symlink(entry.path(), top + "/examples/" + entry.path().filename().string());
+    fs::create_directory_symlink(sourceDir() + "/Data", top + "/Data");
+    std::string manifest = readText(sourceDir() + "/examples/programs.txt");
+    int number = int(lines(manifest).size()) + 1;
+    writeText(top + "/examples/programs.txt", manifest + "first-shape | render-area | Hello Cone | - | - | Again\n");
+
+    CommandRun r = run("cmake -S '" + top + "' -B '" + top + "/build' -DEXAMPLES_TESTS=OFF");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("programs.txt:" + std::to_string(number) + ": 6 columns instead of 7"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fileExists(top + "/build/Makefile")) << "the build was generated all the same";
+}
+
+namespace {
+
+// A build folder as a test run leaves it, for three programs: two windowed
+// ones with their pictures and a console one with what it printed.
+struct GalleryTree {
+    std::string build, source;
+};
+
+GalleryTree galleryTree()
+{
+    GalleryTree t{testOutputDir() + "/build", testOutputDir() + "/source"};
+    writeText(t.build + "/topics.tsv", "frame\tFrame and first views\ntextures\tTextures\nsensors\tSensors\n");
+    writeText(t.build + "/programs.tsv",
+              "alpha\trender-area\tFirst Window\t-\t-\tShows a thing\tframe\n"
+              "beta\tconsole\t-\tthing.iv\t-\tPrints <lines>\ttextures\n"
+              "gamma\texaminer-viewer\tThird & Last\t-\t-\tShows more\tframe\n");
+    for (const char *program : {"alpha", "beta", "gamma"})
+        writeText(t.source + "/examples/" + program + "/" + program + ".cpp",
+                  std::string("/*\n * ") + program + ": a program\n *\n * Shows:    a thing.\n"
+                  " * Controls: drag the " + program + "\n *           with the left button.\n"
+                  " * Data:     none.\n */\nint main() { return 0; }\n");
+    for (const char *program : {"alpha", "gamma"})
+        Picture(2, 2, std::vector<unsigned char>(12, 200)).save(t.build + "/gallery/" + program + ".png");
+    std::string printed;
+    for (int i = 1; i <= 20; ++i) printed += "line " + std::to_string(i) + (i == 1 ? " <&>" : "") + "\n";
+    writeText(t.build + "/gallery/beta.txt", printed);
+    return t;
+}
+
+CommandRun writeGallery(const GalleryTree &t)
+{
+    return run("python3 '" + sourceDir() + "/tests/gallery.py' --build '" + t.build + "' --source '" + t.source + "'");
+}
+
+} // namespace
+
+TEST(Gallery, ShowsEachProgramUnderItsTopicWithItsLessonControlsSourceAndPictureOrOutput)
+{
+    GalleryTree t = galleryTree();
+    CommandRun r = writeGallery(t);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string page = readText(t.build + "/gallery/index.html");
+    auto at = [&](const std::string &text) { return page.find(text); };
+    // Under their topics, in the topics' order; a topic without programs has no heading.
+    ASSERT_NE(at("id=\"frame\""), std::string::npos);
+    ASSERT_NE(at("id=\"textures\""), std::string::npos);
+    EXPECT_EQ(at("id=\"sensors\""), std::string::npos);
+    EXPECT_LT(at("id=\"frame\""), at("id=\"alpha\""));
+    EXPECT_LT(at("id=\"gamma\""), at("id=\"textures\""));
+    EXPECT_LT(at("id=\"textures\""), at("id=\"beta\""));
+    // Title, lesson and controls, escaped; the controls' lines joined.
+    EXPECT_NE(at("&ldquo;Third &amp; Last&rdquo;"), std::string::npos);
+    EXPECT_NE(at("Prints &lt;lines&gt;"), std::string::npos);
+    EXPECT_NE(at("drag the gamma with the left button."), std::string::npos);
+    EXPECT_NE(at("<img src=\"alpha.png\""), std::string::npos);
+    EXPECT_NE(at("href=\"../../source/examples/beta/beta.cpp\""), std::string::npos);
+    // The console program by the first lines it printed, not a picture.
+    EXPECT_EQ(at("beta.png"), std::string::npos);
+    EXPECT_NE(at("line 1 &lt;&amp;&gt;\nline 2"), std::string::npos);
+    EXPECT_NE(at("line 12\n"), std::string::npos);
+    EXPECT_EQ(at("line 13"), std::string::npos);
+}
+
+struct GalleryGap {
+    const char *what;
+    std::function<void(const GalleryTree &)> take;
+    const char *message;
+};
+
+void PrintTo(const GalleryGap &c, std::ostream *out) { *out << c.what; }
+
+class GalleryFault : public ::testing::TestWithParam<GalleryGap> {};
+
+TEST_P(GalleryFault, FailsNamingWhatIsMissing)
+{
+    const GalleryGap &c = GetParam();
+    GalleryTree t = galleryTree();
+    c.take(t);
+    CommandRun r = writeGallery(t);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+}
+
+const GalleryGap galleryGaps[] = {
+    {"APicture", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/gamma.png"); }, "gamma.png does not resolve"},
+    {"AConsoleOutput", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/beta.txt"); },
+     "beta.txt, what beta prints, is missing"},
+    {"ASource", [](const GalleryTree &t) { fs::remove(t.source + "/examples/alpha/alpha.cpp"); },
+     "../../source/examples/alpha/alpha.cpp does not resolve"},
+    {"ATopicsHeading", [](const GalleryTree &t) { writeText(t.build + "/topics.tsv", "frame\tFrame and first views\n"); },
+     "no entry for beta"},
+};
+INSTANTIATE_TEST_SUITE_P(Missing, GalleryFault, ::testing::ValuesIn(galleryGaps),
+                         [](const auto &info) { return std::string(info.param.what); });

@@ -520,8 +520,9 @@ TEST_F(HandleSwap, AfterSelectDragAndDeselectEachObjectStaysWhereItWasDragged_Re
         SwapScene during(held);
         ASSERT_TRUE(during.whole());
         EXPECT_TRUE(material(during, c.tail)->diffuseColor[0] == red) << "not red during the drag";
-        if (underMouse)
+        if (underMouse) {
             EXPECT_GT(around(redPicture, now, 2, isRed), 0.5) << "no red under the mouse";
+        }
 
         // Let go: grey again, and moved or turned.
         SceneDump released = program.waitForScene([&](const SceneDump &d) {

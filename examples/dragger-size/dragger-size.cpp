@@ -21,6 +21,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 int main(int, char **argv)

@@ -39,6 +39,8 @@
 #include <Inventor/nodes/SoSphere.h>
 #include <Inventor/nodes/SoTransform.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 
 // The separator that holds the three objects.

@@ -18,6 +18,8 @@
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/translator-box-scene.h"
 

@@ -16,6 +16,8 @@
 
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <cstdlib>
+
 #include "../Viewer.h"
 #include "../common/translator-box-scene.h"
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -58,13 +61,49 @@ DataFault makeDataFault(DataFaultKind kind, const std::string &program, const st
         notInventor.write(file, "this is not a scene file\n");
         return {file + " not an Inventor file", notInventor.programDir(program), true};
     }
+    case DataFaultKind::Empty: {
+        DataTree empty("empty-" + file);
+        empty.write(file, "");
+        return {"an empty " + file, empty.programDir(program), true};
+    }
+    case DataFaultKind::Folder: {
+        DataTree folder("folder-" + file);
+        fs::create_directories(folder.modelPath(file));
+        writeText(folder.modelPath(file) + "/inside.iv", "#Inventor V2.1 ascii\n\nCube {}\n");
+        return {"a folder named " + file, folder.programDir(program), false};
+    }
+    case DataFaultKind::RandomBytes: {
+        // The same bytes every run. They begin with no header the toolkit
+        // knows (Inventor text or binary, gzip, bzip2), so it reads them as
+        // the bytes of a file that is not a scene.
+        std::mt19937 random(12);
+        std::string bytes(4096, '\0');
+        for (char &b : bytes) b = static_cast<char>(random() & 0xff);
+        bytes[0] = '\x9c';
+        DataTree noise("random-" + file);
+        noise.write(file, bytes);
+        return {"random bytes as " + file, noise.programDir(program), true};
+    }
+    case DataFaultKind::Truncated: {
+        DataTree cut("truncated-" + file);
+        std::string whole = readText(sourceDir() + "/Data/models/" + file);
+        cut.write(file, whole.substr(0, whole.size() / 2));
+        return {file + " cut off halfway", cut.programDir(program), true};
+    }
+    case DataFaultKind::Unreadable: {
+        DataTree locked("unreadable-" + file);
+        locked.copyFromSuite(file);
+        fs::permissions(locked.modelPath(file), fs::perms::none);
+        return {file + " without read permission", locked.programDir(program), false};
+    }
     }
     throw HarnessFailure("unknown data fault");
 }
 
 const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults =
     ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
-                      DataFaultKind::NotInventor);
+                      DataFaultKind::NotInventor, DataFaultKind::Empty, DataFaultKind::Folder,
+                      DataFaultKind::RandomBytes, DataFaultKind::Truncated, DataFaultKind::Unreadable);
 
 void PrintTo(DataFaultKind kind, std::ostream *out) { *out << dataFaultName({kind, 0}); }
 
@@ -75,6 +114,11 @@ std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info)
     case DataFaultKind::Missing: return "Missing";
     case DataFaultKind::SyntaxError: return "SyntaxError";
     case DataFaultKind::NotInventor: return "NotInventor";
+    case DataFaultKind::Empty: return "Empty";
+    case DataFaultKind::Folder: return "Folder";
+    case DataFaultKind::RandomBytes: return "RandomBytes";
+    case DataFaultKind::Truncated: return "Truncated";
+    case DataFaultKind::Unreadable: return "Unreadable";
     }
     return "Unknown";
 }

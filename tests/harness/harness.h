@@ -235,6 +235,8 @@ private:
     unsigned long id_;
 };
 
+// A program runs with a user's access to files even when the tests run as
+// root: it opens only what the files' permission bits let it.
 class Program {
 public:
     Program(const VirtualDisplay &display, const std::string &name, RunOptions options = {});
@@ -380,7 +382,9 @@ private:
 
 // The ways a program's data file can let it down: started outside its own
 // folder, the file missing, a file with a syntax error, a file that is not
-// an Inventor file at all. A table of them, for parameterised tests:
+// an Inventor file at all, an empty file, a folder where the file should be,
+// random bytes, the program's own file cut off halfway, and its own file
+// without read permission. A table of them, for parameterised tests:
 //
 //   class InspectModelBadData : public DataFaultTest {};
 //   TEST_P(InspectModelBadData, EndsWithStatusOne)
@@ -389,11 +393,17 @@ private:
 //       ... start the program in fault.directory ...
 //   }
 //   INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);
-enum class DataFaultKind { OutsideItsFolder, Missing, SyntaxError, NotInventor };
+//
+// The programs run with a user's file permissions even when the tests run
+// as root (see Program), so a file without read permission is one they
+// cannot open.
+enum class DataFaultKind {
+    OutsideItsFolder, Missing, SyntaxError, NotInventor, Empty, Folder, RandomBytes, Truncated, Unreadable
+};
 struct DataFault {
     std::string what;
     std::string directory;  // the folder to start the program in
-    bool fileOpens;  // the file is there, and only reading it fails
+    bool fileOpens;  // the file is there and opens, and only reading it fails
 };
 DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file);
 using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;

@@ -23,8 +23,11 @@ std::vector<std::string> words(const std::string &s);
 
 // Processes: started in a folder with an environment, output to two files;
 // the child dies with the test process, so nothing outlives a killed test.
+// `asUser`: run as root, it still gets only a user's access to files (root's
+// override of file permissions is taken from its capabilities).
 pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const std::string &dir,
-            const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath);
+            const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath,
+            bool asUser = false);
 std::string findInPath(const std::string &command);
 std::vector<std::string> currentEnvironment();
 void unsetVariable(std::vector<std::string> &env, const std::string &name);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -18,7 +19,8 @@ extern char **environ;
 namespace examples {
 
 pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const std::string &dir,
-            const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath)
+            const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath,
+            bool asUser)
 {
     std::vector<char *> args, envp;
     for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
@@ -41,6 +43,17 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const
         dup2(out, 1);
         dup2(err, 2);
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+        // A process of root's gets at exec the capabilities of its bounding
+        // set: without these two it reads, writes and lists only what the
+        // files' permission bits allow it, as any user's process. Root that
+        // cannot drop them would read every file: better not to run at all.
+        if (asUser && geteuid() == 0 &&
+            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+            const char message[] = "harness: cannot run the program without root's file access\n";
+            [[maybe_unused]] ssize_t written = ::write(2, message, sizeof message - 1);
+            _exit(126);
+        }
         execve(path.c_str(), args.data(), envp.data());
         _exit(127);
     }

@@ -66,7 +66,7 @@ void Program::start(const std::string &display, const std::string &name, RunOpti
     std::vector<std::string> argv = {options.directory.empty() ? "./" + name : path};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     started_ = std::chrono::steady_clock::now();
-    pid_ = spawn(argv, path, dir, env, outPath_, errPath_);
+    pid_ = spawn(argv, path, dir, env, outPath_, errPath_, true);
 }
 
 Program::~Program()

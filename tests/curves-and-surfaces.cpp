@@ -30,9 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
 #include <cmath>
 
 using namespace examples;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -567,30 +570,25 @@ TEST(NurbsSurfaces, TheTrimmedPatchHasAHoleAndSoHasItsShadow_TheWholeOneHasNone)
 
 namespace {
 
+// Each image of each program, let down in each of the ways of the table.
 struct MissingImage {
     const char *program, *missing;
-    bool unreadable;  // the file is there, but is no image
 };
 const MissingImage missingImages[] = {
-    {"spline-path", "oak.rgb", false},
-    {"even-spline-path", "oak.rgb", false},
-    {"patch-sheet", "oak.rgb", false},
-    {"patch-sheet", "diamondRug.rgb", false},
-    {"cut-patch-sheet", "diamondRug.rgb", false},
-    {"spline-path", "oak.rgb", true},
-    {"cut-patch-sheet", "diamondRug.rgb", true},
+    {"spline-path", "oak.rgb"},
+    {"even-spline-path", "oak.rgb"},
+    {"patch-sheet", "oak.rgb"},
+    {"patch-sheet", "diamondRug.rgb"},
+    {"cut-patch-sheet", "oak.rgb"},
+    {"cut-patch-sheet", "diamondRug.rgb"},
 };
-class MissingImageTest : public ::testing::TestWithParam<MissingImage> {};
-void PrintTo(const MissingImage &c, std::ostream *out)
+class MissingImageTest : public ::testing::TestWithParam<std::tuple<MissingImage, DataFaultKind>> {};
+std::string missingName(const ::testing::TestParamInfo<MissingImageTest::ParamType> &info)
 {
-    *out << c.program << (c.unreadable ? " with an unreadable " : " without ") << c.missing;
-}
-std::string missingName(const ::testing::TestParamInfo<MissingImage> &info)
-{
-    std::string name = std::string(info.param.program) + (info.param.unreadable ? "_with_unreadable_" : "_without_") +
-                       info.param.missing;
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    const MissingImage &c = std::get<0>(info.param);
+    std::string name = std::string(c.program) + "_" + c.missing + "_" + dataFaultName({std::get<1>(info.param), 0});
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return name;
 }
 
@@ -619,19 +617,26 @@ const float rugInView[][2] = {{0.3f, 0.3f}, {0.5f, 0.85f}, {0.95f, 0.5f}, {0.5f,
 
 TEST_P(MissingImageTest, LeavesItsShapeDrawnUntextured_AndTheProgramSaysNothing)
 {
-    const MissingImage &c = GetParam();
-    DataTree tree(std::string(c.program) + "-without-" + c.missing);
-    for (const std::string &file : manifestEntry(c.program).data)
-        if (file != c.missing) tree.copyFromSuite(file);
-    if (c.unreadable) tree.write(c.missing, "this is not an image\n");
-    Shown shown(c.program, {.directory = tree.programDir(c.program)});
+    const MissingImage &c = std::get<0>(GetParam());
+    DataFault fault = makeDataFault(std::get<1>(GetParam()), c.program, c.missing);
+    SCOPED_TRACE(fault.what);
+    // The program's other image in its place; started outside its folder,
+    // it finds neither.
+    fs::path models = fs::path(fault.directory) / "../../Data/models";
+    bool othersInPlace = fs::is_directory(models);
+    const std::vector<std::string> data = manifestEntry(c.program).data;
+    for (const std::string &file : data)
+        if (othersInPlace && file != c.missing)
+            fs::copy_file(sourceDir() + "/Data/models/" + file, models / file, fs::copy_options::overwrite_existing);
+    Shown shown(c.program, {.directory = fault.directory});
 
-    bool noOak = std::string(c.missing) == "oak.rgb";
+    bool noOak = std::string(c.missing) == "oak.rgb" || !othersInPlace;
     if (noOak)
         EXPECT_GT(plainFloor(shown.picture), 0.9) << "the floor is not drawn plain";
     else
         EXPECT_LT(plainFloor(shown.picture), 0.1) << "the floor lost its oak";
-    if (!noOak) {
+    bool hasRug = std::find(data.begin(), data.end(), "diamondRug.rgb") != data.end();
+    if (hasRug && (std::string(c.missing) == "diamondRug.rgb" || !othersInPlace)) {
         Patch patch = patchIn(shown.dump);
         for (const auto &p : rugInView) {
             Rgb colour = shown.at(shown.onScreen(patch.at(p[0], p[1])));
@@ -651,4 +656,5 @@ TEST_P(MissingImageTest, LeavesItsShapeDrawnUntextured_AndTheProgramSaysNothing)
     EXPECT_NE(shown.program.err().find(c.missing), std::string::npos) << "the toolkit did not miss the image";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, MissingImageTest, ::testing::ValuesIn(missingImages), missingName);
+INSTANTIATE_TEST_SUITE_P(Programs, MissingImageTest, ::testing::Combine(::testing::ValuesIn(missingImages), dataFaults),
+                         missingName);

@@ -150,6 +150,22 @@ TEST(SensorsAndReports, CameraWatchRefusesWrongArgumentsAndFilesWithoutAScene)
     }
 }
 
+class CameraWatchBadData : public DataFaultTest {};
+
+TEST_P(CameraWatchBadData, SaysWhatIsWrongAndEndsWithStatusOneWithoutAWindow)
+{
+    const std::string dish = "../../Data/models/dogDish.iv";
+    DataFault fault = makeDataFault(GetParam(), "camera-watch", "dogDish.iv");
+    VirtualDisplay display;
+    Program program(display, "camera-watch", {.arguments = {dish}, .directory = fault.directory});
+    expectEndsWithoutWindow(program, "Camera Sensor");
+    // Its own line, after whatever the toolkit said.
+    std::string message = (fault.fileOpens ? "Could not read a scene from file " : "Could not open file ") + dish;
+    std::vector<std::string> err = lines(program.err());
+    EXPECT_NE(std::find(err.begin(), err.end(), message), err.end()) << program.err();
+}
+INSTANTIATE_TEST_SUITE_P(DataFaults, CameraWatchBadData, dataFaults, dataFaultName);
+
 // The examiner viewer's three kinds of drag. A turn moves the camera
 // round the scene and turns it; a pan and a dolly move it without turning
 // it. Whatever the kind, a new position is printed.

@@ -14,6 +14,9 @@
  *           ../../Data/models/dogDish.iv. Without exactly one argument it
  *           prints its usage; a file that cannot be opened, or that holds
  *           no scene, ends it with status 1 after a message.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

@@ -13,6 +13,9 @@
  * Data:     ../../Data/models/duck.iv (a duck, sized and placed to float on
  *           the pond). A missing or unreadable model ends the program with
  *           status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

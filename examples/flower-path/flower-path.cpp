@@ -11,6 +11,9 @@
  * Data:     ../../Data/models/flowerPath.iv (the rose curve, drawn) and
  *           ../../Data/models/flower.iv (a flower standing on its base).
  *           Either missing or unreadable ends the program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

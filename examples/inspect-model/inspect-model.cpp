@@ -8,6 +8,9 @@
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/dogDish.iv (a dog's food bowl). A missing or
  *           unreadable file ends the program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

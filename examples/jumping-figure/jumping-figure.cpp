@@ -10,6 +10,9 @@
  * Controls: none; close the window to quit.
  * Data:     ../../Data/models/jumpyMan.iv (a figure of a person). A missing
  *           or unreadable model ends the program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SbLinear.h>

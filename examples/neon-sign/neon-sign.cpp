@@ -9,6 +9,9 @@
  * Data:     ../../Data/models/eatAtZorvas.iv (the sign, with separators
  *           named EatAt, Zorvas and Frame). A missing or unreadable file, or
  *           one without those three parts, ends the program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SbViewportRegion.h>

@@ -9,6 +9,9 @@
  * Data:     ../../Data/models/bird.iv (a robin on a branch, with no light of
  *           its own). A missing or unreadable file ends the program with
  *           status 1 and nothing written.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

@@ -11,6 +11,8 @@
  *           rendered again: turning the view turns the cube, not the figure.
  * Data:     ../../Data/models/jumpyMan.iv (a figure of a person). A missing
  *           or unreadable model ends the program with status 1.
+ *           Only the file's first node is read: bytes after it that are no
+ *           scene are never looked at, and the program goes on.
  */
 
 #include <Inventor/SbLinear.h>

@@ -16,6 +16,9 @@
  *           print to. Without exactly two arguments it prints its usage; a
  *           missing or unreadable scene file, or an output file that
  *           cannot be written at a press, ends it with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SbLinear.h>

@@ -10,6 +10,9 @@
  * Data:     ../../Data/models/bookshelf.iv (a bookcase with books). When it
  *           is missing or does not read, the message is printed and the
  *           viewer opens empty.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the viewer shows what it
+ *           read.
  */
 
 #include <Inventor/nodes/SoSeparator.h>

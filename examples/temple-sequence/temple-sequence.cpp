@@ -16,6 +16,9 @@
  *           steps, modelled lying on its back so that the quarter turn
  *           stands it up). A missing or unreadable file ends the program
  *           with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

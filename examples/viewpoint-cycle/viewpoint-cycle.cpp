@@ -13,6 +13,9 @@
  *           wooden seat and back on cast-iron sides; its wood takes the
  *           program's material). A missing or unreadable file ends the
  *           program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SbLinear.h>

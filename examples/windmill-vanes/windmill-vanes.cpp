@@ -13,6 +13,9 @@
  *           hub at the origin, facing +z). When either is missing or does
  *           not read, the reason is printed and the program ends with
  *           status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SbLinear.h>

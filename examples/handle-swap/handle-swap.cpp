@@ -20,6 +20,9 @@
  *           pans, left + middle drag zooms. Close the window to quit.
  * Data:     ../../Data/models/luxo.iv (an articulated desk lamp). A missing
  *           or unreadable file ends the program with status 1.
+ *           A scene followed by bytes that are no scene is read up to them:
+ *           the toolkit reports a read error, and the program goes on with
+ *           what it read.
  */
 
 #include <Inventor/SoDB.h>

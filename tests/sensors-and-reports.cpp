@@ -119,6 +119,9 @@ TEST(SensorsAndReports, CameraWatchRefusesWrongArgumentsAndFilesWithoutAScene)
     tree.write("empty.iv", "");
     const std::string usage = "Usage: ./camera-watch filename.iv\n";
     const std::string own = "", scratch = tree.programDir("camera-watch");
+    std::string tooLong;
+    for (int i = 0; i < 2100; ++i) tooLong += "./";
+    tooLong += "../../Data/models/dogDish.iv";
 
     struct Case {
         const char *what;
@@ -129,6 +132,8 @@ TEST(SensorsAndReports, CameraWatchRefusesWrongArgumentsAndFilesWithoutAScene)
         {"no argument", own, {}, usage},
         {"two arguments", own, {"../../Data/models/dogDish.iv", "../../Data/models/dogDish.iv"}, usage},
         {"a missing file", own, {"nowhere.iv"}, "Could not open file nowhere.iv\n"},
+        // The real file, by a name longer than the system takes (PATH_MAX).
+        {"a path too long to open", own, {tooLong}, "Could not open file " + tooLong + "\n"},
         {"not an Inventor file", scratch, {"../../Data/models/notInventor.iv"},
          "Could not read a scene from file ../../Data/models/notInventor.iv\n"},
         {"a syntax error", scratch, {"../../Data/models/broken.iv"},

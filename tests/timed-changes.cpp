@@ -141,6 +141,9 @@ TEST(TwinClocks, RefusesWrongArgumentsAndAnEmptyFile)
     const std::string usage = "Usage: ./twin-clocks filename.iv\n";
     DataTree empty("empty-file");
     empty.write("bird.iv", "");
+    std::string tooLong;
+    for (int i = 0; i < 2100; ++i) tooLong += "./";
+    tooLong += bird;
     struct Case {
         std::string what, directory;
         std::vector<std::string> arguments;
@@ -149,6 +152,8 @@ TEST(TwinClocks, RefusesWrongArgumentsAndAnEmptyFile)
         {"no argument", "", {}, usage},
         {"two arguments", "", {bird, bird}, usage},
         {"a file name that names nothing", "", {"nowhere.iv"}, "Could not open file nowhere.iv\n"},
+        // The real file, by a name longer than the system takes (PATH_MAX).
+        {"a path too long to open", "", {tooLong}, "Could not open file " + tooLong + "\n"},
         {"an empty file", empty.programDir("twin-clocks"), {bird}, "Could not read a scene from file " + bird + "\n"},
     };
     VirtualDisplay display;

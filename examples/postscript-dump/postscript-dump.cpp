@@ -9,13 +9,17 @@
  *           the print shows what the window shows.
  * Controls: Escape (or the arrow button) switches between viewing and
  *           picking; in picking mode P prints, replacing the file's
- *           content. In viewing mode, left drag turns the view, middle
- *           drag pans, left + middle drag zooms. Close the window to quit.
+ *           content. A window too small to leave any room for the picture
+ *           has nothing to print: P then says so and the last print stays.
+ *           In viewing mode, left drag turns the view, middle drag pans,
+ *           left + middle drag zooms. Close the window to quit.
  * Data:     postscript-dump infile.iv outfile.ps: the scene file to show
  *           (the suite passes ../../Data/models/dogDish.iv) and the file to
  *           print to. Without exactly two arguments it prints its usage; a
  *           missing or unreadable scene file, or an output file that
- *           cannot be written at a press, ends it with status 1.
+ *           cannot be written at a press, ends it with status 1. A print
+ *           is written beside the output file and takes its place only
+ *           when whole, so a print that fails leaves the last good one.
  *           A scene followed by bytes that are no scene is read up to them:
  *           the toolkit reports a read error, and the program goes on with
  *           what it read.
@@ -36,6 +40,7 @@
 
 #include "../Viewer.h"
 #include "../common/qt-offscreen-contexts.h"
+#include "../common/replacement-file.h"
 
 // What the key callback needs to print: handed to it as user data.
 struct cbdata {
@@ -45,10 +50,9 @@ struct cbdata {
 };
 typedef struct cbdata callbackData;
 
-// Renders `root` offscreen at printerDPI pixels per inch, as large in inches
-// as the viewer's window is on the screen, and writes it to `file` as
-// PostScript. FALSE if it could not be rendered or written.
-SbBool printToPostScript(SoNode *root, FILE *file, SoXtExaminerViewer *viewer, int printerDPI)
+// The size in pixels of a print of the viewer's window at printerDPI pixels
+// per inch: as large in inches as the window is on the screen.
+SbVec2s printSize(SoXtExaminerViewer *viewer, int printerDPI)
 {
     // The window's size in inches: its pixels over the screen's pixels per inch.
     const SbViewportRegion &vp = viewer->getViewportRegion();
@@ -57,7 +61,15 @@ SbBool printToPostScript(SoNode *root, FILE *file, SoXtExaminerViewer *viewer, i
     SbVec2f imageInches((float)imagePixSize[0] / pixPerInch, (float)imagePixSize[1] / pixPerInch);
 
     // The same inches at the printer's resolution.
-    SbVec2s postScriptRes((short)(imageInches[0] * printerDPI), (short)(imageInches[1] * printerDPI));
+    return SbVec2s((short)(imageInches[0] * printerDPI), (short)(imageInches[1] * printerDPI));
+}
+
+// Renders `root` offscreen at printerDPI pixels per inch, as large in inches
+// as the viewer's window is on the screen, and writes it to `file` as
+// PostScript. FALSE if it could not be rendered or written.
+SbBool printToPostScript(SoNode *root, FILE *file, SoXtExaminerViewer *viewer, int printerDPI)
+{
+    SbVec2s postScriptRes = printSize(viewer, printerDPI);
     SbViewportRegion myViewport;
     myViewport.setWindowSize(postScriptRes);
     myViewport.setPixelsPerInch((float)printerDPI);
@@ -81,20 +93,37 @@ void processKeyEvents(void *data, SoEventCallback *cb)
     if (!SoKeyboardEvent::isKeyPressEvent(cb->getEvent(), SoKeyboardEvent::P)) return;
 
     callbackData *cbData = (callbackData *)data;
-    FILE *myFile = fopen(cbData->filename, "w");
-    if (myFile == NULL) {
+
+    // A window squeezed until the viewer's side panels take all its room
+    // leaves the GL area, and so the print, without a pixel: an offscreen
+    // renderer cannot render that. Nothing is printed and the last print
+    // stays; the window can be made larger again.
+    SbVec2s size = printSize(cbData->vwr, 75);
+    if (size[0] <= 0 || size[1] <= 0) {
+        fprintf(stderr, "The window is too small to print\n");
+        cb->setHandled();
+        return;
+    }
+
+    // The print goes to a new file that replaces the old one only once it
+    // is whole (see common/replacement-file.h).
+    ReplacementFile myFile = openReplacement(cbData->filename);
+    if (myFile.file == NULL) {
         fprintf(stderr, "Cannot open output file\n");
         exit(1);
     }
 
     printf("Printing scene... ");
     fflush(stdout);
-    if (!printToPostScript(cbData->scene, myFile, cbData->vwr, 75)) {
+    if (!printToPostScript(cbData->scene, myFile.file, cbData->vwr, 75)) {
         fprintf(stderr, "Cannot print image\n");
-        fclose(myFile);
+        abandonReplacement(myFile);
         exit(1);
     }
-    fclose(myFile);
+    if (!finishReplacement(myFile)) {
+        fprintf(stderr, "Cannot print image\n");
+        exit(1);
+    }
     printf("  ...done printing.\n");
     fflush(stdout);
 

@@ -28,6 +28,10 @@
 //   selection  for each selection node of the live scene, "selection N" and
 //              one "path ..." line per selected path, each entry
 //              "INDEX:TYPE:NAME" from below the selection node down.
+//   home       for a viewer, what its Home button does: the camera goes
+//              back to where it stood when the scene was first shown;
+//              "viewer", or "no viewer" for a plain render area, whose
+//              camera is the program's own.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
@@ -198,6 +202,11 @@ void answer(const std::string &dir)
         done = true;
     } else if (word == "selection") {
         std::ofstream(draft) << selections(area);
+        done = true;
+    } else if (word == "home") {
+        bool viewer = area->isOfType(SoQtViewer::getClassTypeId());
+        if (viewer) static_cast<SoQtViewer *>(area)->resetToHomePosition();
+        std::ofstream(draft) << (viewer ? "viewer\n" : "no viewer\n");
         done = true;
     } else {
         std::ofstream(draft) << "error unknown request " << word << "\n";

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -277,6 +279,89 @@ TEST(PostscriptDump, AnOutputThatCannotBeWrittenEndsWithStatusOneAtThePress)
         EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n" + c.out);
         EXPECT_EQ(printer.program.err(), c.err);
     }
+}
+
+// Squeezed until the viewer's side panels take all its room, the window
+// leaves the GL area, and so the print, without a pixel in one direction.
+// P then says so and prints nothing: the program goes on and the last print
+// stays as it was, and the window grown again prints again.
+TEST(PostscriptDump, APressInAWindowTooSmallToPrintKeepsTheLastPrint)
+{
+    fs::create_directories(testOutputDir() + "/prints");
+    Printer printer(testOutputDir() + "/prints/dish.ps");
+    Window &window = printer.window;
+    window.key("Escape");  // from viewing to picking
+    printer.print();
+    const std::string lastPrint = readText(printer.output);
+    ASSERT_EQ(count(lastPrint, "%%EOF"), 1) << "the first print is not whole";
+
+    struct Case {
+        const char *what;
+        int width, height;  // client size asked for
+    } cases[] = {{"too narrow", 40, 300}, {"too low", 400, 30}};
+    int messages = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.resize(c.width, c.height);
+        Rect gl = window.glArea();
+        ASSERT_TRUE(gl.width <= 1 || gl.height <= 1) << "the GL area is still " << gl.width << " x " << gl.height;
+        window.key("p");
+        ++messages;
+        ASSERT_TRUE(waitUntil([&] { return count(printer.program.err(), "The window is too small to print\n") == messages ||
+                                           !printer.program.running(); },
+                              Seconds(30)))
+            << "stderr: " << printer.program.err();
+        EXPECT_TRUE(printer.program.running()) << "the press ended the program";
+        std::string now = readText(printer.output);
+        EXPECT_TRUE(now == lastPrint) << "the last print was changed: " << now.size() << " bytes now, "
+                                      << lastPrint.size() << " before";
+        EXPECT_EQ(printer.prints(), 1);
+    }
+
+    window.resize(700, 420);
+    printer.print();
+    std::string ps = readText(printer.output);
+    EXPECT_TRUE(ps != lastPrint) << "the print after the window grew again was not written";
+    EXPECT_EQ(count(ps, "%%EOF"), 1) << "the new print is not whole";
+    EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n"
+                                     "Printing scene...   ...done printing.\n"
+                                     "Printing scene...   ...done printing.\n");
+    window.close();
+    EXPECT_EQ(printer.program.wait(), 0);
+}
+
+// Each print is written beside the output file and takes its place only
+// once whole: a reader that opened the last print still reads it whole
+// after a new one, no temporary file is left, and an output reached by a
+// link stays a link, to the new print.
+TEST(PostscriptDump, EachPrintReplacesTheLastOneWhole)
+{
+    const std::string folder = testOutputDir() + "/prints";
+    fs::create_directories(folder);
+    writeText(folder + "/dish.ps", "");
+    fs::create_symlink("dish.ps", folder + "/link.ps");
+    Printer printer(folder + "/link.ps");
+    printer.window.key("Escape");
+    printer.print();
+    const std::string first = readText(folder + "/dish.ps");
+    ASSERT_EQ(count(first, "%%EOF"), 1) << "the print did not reach the file the link leads to";
+
+    std::ifstream held(folder + "/dish.ps", std::ios::binary);
+    printer.window.resize(500, 400);
+    printer.print();
+    std::string heldText((std::istreambuf_iterator<char>(held)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(heldText == first) << "the new print was written over the last one: a reader of it read "
+                                   << heldText.size() << " bytes of " << first.size();
+    EXPECT_EQ(count(readText(folder + "/dish.ps"), "%%EOF"), 1);
+    EXPECT_TRUE(readText(folder + "/dish.ps") != first) << "the new print did not replace the last one";
+
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.ps")) << "the link was replaced by a file";
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dish.ps", "link.ps"})) << "a temporary file was left";
+    printer.window.close();
+    EXPECT_EQ(printer.program.wait(), 0);
 }
 
 // ---------------------------------------------------------------- offscreen-decal

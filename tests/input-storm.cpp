@@ -80,8 +80,12 @@ public:
         else if (kind < 85)
             key(keys_[pick(int(std::size(keys_)))]);
         else
-            resize(1 + pick(900), 1 + pick(700));
+            resize(1 + pick(largest.width), 1 + pick(largest.height));
     }
+
+    // No resize of the storm is larger than this: a GL area reaching beyond
+    // it shows the program has taken a resize made after the storm.
+    static constexpr Rect largest = {0, 0, 800, 600};
 
     void key(const char *keysym)
     {
@@ -359,11 +363,20 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     ASSERT_TRUE(program.running()) << "the storm ended the program with status " << program.wait()
                                    << "; stderr: " << program.err();
 
-    // At an ordinary size again, it draws its scene. The storm may have
-    // dollied a viewer's camera far away, or turned it to see a flat shape
-    // edge on: the viewer's Home, as its button would, brings the camera
-    // back to where it stood at the start.
-    storm.resize(640, 480);
+    // Larger than any size of the storm. The program takes its events in
+    // order, so once its GL area has grown beyond the storm's sizes, it
+    // has taken every press and key of the storm too.
+    storm.resize(Storm::largest.width + 40, Storm::largest.height + 40);
+    Rect gl{};
+    ASSERT_TRUE(waitUntil([&] {
+        gl = window.glArea();
+        return gl.right() > Storm::largest.width && gl.bottom() > Storm::largest.height;
+    }, Seconds(60))) << "the program did not take the resize after the storm: GL area " << gl.width << " x " << gl.height;
+
+    // It draws its scene. The storm may have dollied a viewer's camera far
+    // away, or turned it to see a flat shape edge on, or fitted it to the
+    // scene in a GL area one pixel wide: the viewer's Home and View All,
+    // as their buttons would, bring the scene back into view as at the start.
     program.ask("home");
     Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
     after.save(testOutputDir() + "/after-storm.png");

@@ -28,9 +28,10 @@
 //   selection  for each selection node of the live scene, "selection N" and
 //              one "path ..." line per selected path, each entry
 //              "INDEX:TYPE:NAME" from below the selection node down.
-//   home       for a viewer, what its Home button does: the camera goes
-//              back to where it stood when the scene was first shown;
-//              "viewer", or "no viewer" for a plain render area, whose
+//   home       for a viewer, what its Home and then its View All buttons
+//              do: the camera is turned back as it was when the scene was
+//              first shown and fitted to the scene at the window's size
+//              now; "viewer", or "no viewer" for a plain render area, whose
 //              camera is the program's own.
 
 #include <Inventor/Qt/SoQt.h>
@@ -205,7 +206,10 @@ void answer(const std::string &dir)
         done = true;
     } else if (word == "home") {
         bool viewer = area->isOfType(SoQtViewer::getClassTypeId());
-        if (viewer) static_cast<SoQtViewer *>(area)->resetToHomePosition();
+        if (viewer) {
+            static_cast<SoQtViewer *>(area)->resetToHomePosition();
+            static_cast<SoQtViewer *>(area)->viewAll();
+        }
         std::ofstream(draft) << (viewer ? "viewer\n" : "no viewer\n");
         done = true;
     } else {

@@ -195,7 +195,7 @@ private:
         }
     }
 
-    static constexpr const char *keys_[] = {"Up", "Down", "Left", "Right", "Escape", "p", "P", "Shift_L"};
+    static constexpr const char *keys_[] = {"Up", "Down", "Left", "Right", "Escape", "p", "Shift_L"};
     Display *x_;
     examples::Window &window_;
     std::mt19937 random_;
@@ -213,22 +213,27 @@ std::optional<std::pair<int, int>> shapeUnderPixel(Program &program, const Pictu
     return std::nullopt;
 }
 
-// hit-path: a press on a star writes one more path. The storm may have left
-// the viewer in viewing mode, where presses turn the view instead: then
-// Escape gives the presses back to the scene.
+// The storm may have left a viewer in viewing mode, where presses and keys
+// work the camera: Escape gives them back to the scene.
+void toPickingMode(Program &program, examples::Window &window)
+{
+    if (program.info()["viewing"] != "1") return;
+    window.key("Escape");
+    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(15)))
+        << "Escape did not leave viewing mode";
+}
+
+// hit-path: a press on a star writes one more path.
 void stillWritesPaths(Program &program, examples::Window &window)
 {
+    toPickingMode(program, window);
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.002; });
     auto at = shapeUnderPixel(program, picture, notBlack);
     ASSERT_TRUE(at) << "no star left on the screen to press";
     int before = count(program.out(), "#Inventor V2.1 ascii");
     window.click(at->first, at->second);
-    if (!waitUntil([&] { return count(program.out(), "#Inventor V2.1 ascii") > before; }, Seconds(8))) {
-        window.key("Escape");
-        window.click(at->first, at->second);
-    }
-    EXPECT_TRUE(waitUntil([&] { return count(program.out(), "#Inventor V2.1 ascii") > before; }, Seconds(30)))
-        << "a press on the star wrote no path";
+    EXPECT_TRUE(waitUntil([&] { return count(program.out(), "#Inventor V2.1 ascii") == before + 1; }, Seconds(30)))
+        << "a press on the star did not write one path";
 }
 
 // key-scaling: a click selects a shape alone, and Up scales it by 1.1.
@@ -267,15 +272,11 @@ void stillScales(Program &program, examples::Window &window)
 // temporary file of a print is left beside it.
 void stillPrints(Program &program, examples::Window &window, const std::string &output)
 {
-    window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.002; });
+    toPickingMode(program, window);
     int before = count(program.out(), "...done printing.");
     window.key("p");
-    if (!waitUntil([&] { return count(program.out(), "...done printing.") > before; }, Seconds(8))) {
-        window.key("Escape");  // it was in viewing mode
-        window.key("p");
-    }
-    ASSERT_TRUE(waitUntil([&] { return count(program.out(), "...done printing.") > before; }, Seconds(30)))
-        << "P printed nothing; stderr: " << program.err();
+    ASSERT_TRUE(waitUntil([&] { return count(program.out(), "...done printing.") == before + 1; }, Seconds(30)))
+        << "P did not print once; stderr: " << program.err();
     std::string ps = readText(output);
     EXPECT_EQ(count(ps, "%!PS-Adobe"), 1) << "not one whole PostScript document";
     EXPECT_EQ(count(ps, "%%EOF"), 1) << "not one whole PostScript document";

@@ -18,6 +18,7 @@
 
 #include "harness.h"
 
+#include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
@@ -351,6 +352,10 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     Program program(display, p.name, {.arguments = arguments, .timeout = Seconds(240)});
     examples::Window window = program.window(p.title);
     window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
+    // Whether the program leaves a viewer's headlight on, to give it back
+    // after the storm: the viewer's menu (the right button) switches it.
+    SoDirectionalLight *headlight = program.dump().find<SoDirectionalLight>("soqt->headlight");
+    bool headlightOn = headlight && headlight->on.getValue();
     window.focus();
 
     // From a single pixel up, with the letters at that size first; then
@@ -375,10 +380,11 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     }, Seconds(60))) << "the program did not take the resize after the storm: GL area " << gl.width << " x " << gl.height;
 
     // It draws its scene. The storm may have dollied a viewer's camera far
-    // away, or turned it to see a flat shape edge on, or fitted it to the
-    // scene in a GL area one pixel wide: the viewer's Home and View All,
-    // as their buttons would, bring the scene back into view as at the start.
-    program.ask("home");
+    // away, turned it to see a flat shape edge on, fitted it to the scene in
+    // a GL area one pixel wide, or switched the headlight or draw style in
+    // the viewer's menu: as a user would, the viewer's Home, View All and
+    // menu bring the scene back into view as at the start.
+    program.ask(std::string("home ") + (headlightOn ? "1" : "0"));
     Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
     after.save(testOutputDir() + "/after-storm.png");
     EXPECT_GT(after.fraction(notBlack), 0.002) << "after the storm the window stays empty";

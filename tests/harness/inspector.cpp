@@ -28,11 +28,13 @@
 //   selection  for each selection node of the live scene, "selection N" and
 //              one "path ..." line per selected path, each entry
 //              "INDEX:TYPE:NAME" from below the selection node down.
-//   home       for a viewer, what its Home and then its View All buttons
-//              do: the camera is turned back as it was when the scene was
-//              first shown and fitted to the scene at the window's size
-//              now; "viewer", or "no viewer" for a plain render area, whose
-//              camera is the program's own.
+//   home H     for a viewer, what a user does to see the scene again as at
+//              the start after trying out the viewer's controls: its Home
+//              and View All (the camera turned back as it was when the scene
+//              was first shown and fitted to the scene at the window's size
+//              now), the headlight on if H is 1, off if 0, and the draw
+//              style as is; "viewer", or "no viewer" for a plain render
+//              area, whose camera is the program's own.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
@@ -184,6 +186,7 @@ void answer(const std::string &dir)
     in >> word;
     int x = 0, y = 0;
     if (word == "pick") in >> x >> y;
+    if (word == "home") in >> x;
     in.close();
     std::remove(request.c_str());
 
@@ -207,8 +210,12 @@ void answer(const std::string &dir)
     } else if (word == "home") {
         bool viewer = area->isOfType(SoQtViewer::getClassTypeId());
         if (viewer) {
-            static_cast<SoQtViewer *>(area)->resetToHomePosition();
-            static_cast<SoQtViewer *>(area)->viewAll();
+            SoQtViewer *v = static_cast<SoQtViewer *>(area);
+            v->resetToHomePosition();
+            v->viewAll();
+            v->setHeadlight(x != 0);
+            v->setDrawStyle(SoQtViewer::STILL, SoQtViewer::VIEW_AS_IS);
+            v->setDrawStyle(SoQtViewer::INTERACTIVE, SoQtViewer::VIEW_SAME_AS_STILL);
         }
         std::ofstream(draft) << (viewer ? "viewer\n" : "no viewer\n");
         done = true;

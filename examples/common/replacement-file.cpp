@@ -3,7 +3,6 @@
 #include "replacement-file.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -95,6 +95,34 @@ public:
         send(keysym, false);
     }
 
+    // Whether a menu is open: the viewer's menu (the right button) is a
+    // window of its own on the screen, which the window manager does not manage.
+    bool menuOpen()
+    {
+        ::Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return false;
+        bool open = false;
+        for (unsigned int i = 0; i < n && !open; ++i) {
+            XWindowAttributes a;
+            // Toolkits keep windows of their own off the screen; a menu is on it.
+            open = XGetWindowAttributes(x_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+                   a.x + a.width > 0 && a.y + a.height > 0;
+        }
+        if (children) XFree(children);
+        return open;
+    }
+
+    // Closes the menus the storm left open, one Escape for each level.
+    bool closeMenus()
+    {
+        for (int level = 0; level < 8 && menuOpen(); ++level) {
+            key("Escape");
+            waitUntil([&] { return !menuOpen(); }, Seconds(2));
+        }
+        return !menuOpen();
+    }
+
     // Asks the window manager for a client size and waits until the window
     // has settled at whatever size it takes (a window has a smallest size
     // of its own). Not a failure if it does not settle: the storm goes on.
@@ -368,6 +396,8 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     for (int i = 0; i < 60 && program.running(); ++i) storm.act();
     ASSERT_TRUE(program.running()) << "the storm ended the program with status " << program.wait()
                                    << "; stderr: " << program.err();
+    // A menu left open would take the keys and presses that follow.
+    ASSERT_TRUE(storm.closeMenus()) << "a menu the storm opened does not close";
 
     // Larger than any size of the storm. The program takes its events in
     // order, so once its GL area has grown beyond the storm's sizes, it

@@ -268,7 +268,10 @@ TEST(PostscriptDump, AnOutputThatCannotBeWrittenEndsWithStatusOneAtThePress)
         {"the output is a folder", folder, "", "Cannot open output file\n"},
         {"under a missing folder", testOutputDir() + "/missing/dish.ps", "", "Cannot open output file\n"},
         {"a full disk", "/dev/full", "Printing scene... ", "Cannot print image\n"},
+        {"a file without write permission", testOutputDir() + "/read-only.ps", "", "Cannot open output file\n"},
     };
+    writeText(testOutputDir() + "/read-only.ps", "the last print\n");
+    fs::permissions(testOutputDir() + "/read-only.ps", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Printer printer(c.output);
@@ -279,6 +282,8 @@ TEST(PostscriptDump, AnOutputThatCannotBeWrittenEndsWithStatusOneAtThePress)
         EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n" + c.out);
         EXPECT_EQ(printer.program.err(), c.err);
     }
+    EXPECT_TRUE(readText(testOutputDir() + "/read-only.ps") == "the last print\n")
+        << "a file without write permission was replaced";
 }
 
 // Squeezed until the viewer's side panels take all its room, the window
@@ -362,6 +367,25 @@ TEST(PostscriptDump, EachPrintReplacesTheLastOneWhole)
     EXPECT_EQ(names, (std::vector<std::string>{"dish.ps", "link.ps"})) << "a temporary file was left";
     printer.window.close();
     EXPECT_EQ(printer.program.wait(), 0);
+}
+
+// A folder that takes no new file, holding an output file that may be
+// written: the print is written into that file in place.
+TEST(PostscriptDump, AFileInAFolderThatTakesNoNewFileIsPrintedInPlace)
+{
+    const std::string folder = testOutputDir() + "/closed";
+    fs::create_directories(folder);
+    writeText(folder + "/dish.ps", "");
+    fs::permissions(folder + "/dish.ps", fs::perms::all, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    Printer printer(folder + "/dish.ps");
+    printer.window.key("Escape");
+    printer.print();
+    EXPECT_EQ(count(readText(folder + "/dish.ps"), "%%EOF"), 1) << "stderr: " << printer.program.err();
+    printer.window.close();
+    EXPECT_EQ(printer.program.wait(), 0);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
 
 // ---------------------------------------------------------------- offscreen-decal

@@ -34,7 +34,10 @@ ReplacementFile openReplacement(const char *path)
     }
     int fd = mkstemp(r.temporary);
     if (fd < 0) {
+        // No new file can be made in that folder (it may not be writable,
+        // while the file in it is): written in place, as fopen "w" would.
         r.temporary[0] = '\0';
+        r.file = fopen(path, "w");
         return r;
     }
     // The permissions a plain fopen would give: the old file's, or those

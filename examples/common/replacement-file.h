@@ -9,8 +9,8 @@
 // taken yet) is written as a temporary file in the same folder, which
 // finishReplacement renames over `path`: until then the old content stays
 // whole, and a write that fails half-way never destroys it. Anything else
-// (a device such as /dev/full, a pipe) is written in place, as fopen "w"
-// would.
+// (a device such as /dev/full, a pipe), or a file in a folder where no new
+// file can be made, is written in place, as fopen "w" would.
 struct ReplacementFile {
     FILE *file;            // where to write; NULL if it could not be opened
     char temporary[4096];  // the temporary file's name; empty when written in place

@@ -101,19 +101,20 @@ TEST(DancingLetters, BothWordsFollowTheirCalculatorsTwoRadiansApart)
         smallest = std::min({smallest, happy->scale[0], happy->scale[1], nice->scale[0], nice->scale[1]});
     }
     EXPECT_GE(smallest, 0.0999f) << "a word shrank to nothing";
-    // Both words move and change colour: a quarter of a lap apart (the
-    // sample nearest 0.8 s on, the angle 1.6 rad further) they are elsewhere
-    // in another colour.
+    // Both words move and change colour: over the samples, more than half
+    // a lap, each strays far from where it was first and from its first
+    // colour.
     for (const char *text : {"HAPPY", "NICE"}) {
         SCOPED_TRACE(text);
-        const SceneDump *quarter = &samples.back();
-        for (const SceneDump &s : samples)
-            if (std::fabs(s.realTime() - samples.front().realTime() - 0.8) <
-                std::fabs(quarter->realTime() - samples.front().realTime() - 0.8))
-                quarter = &s;
-        Word start = *word(samples.front(), text), later = *word(*quarter, text);
-        EXPECT_GT((start.translation - later.translation).length(), 0.5f);
-        EXPECT_GT((SbVec3f(start.colour.getValue()) - SbVec3f(later.colour.getValue())).length(), 0.1f);
+        Word start = *word(samples.front(), text);
+        float moved = 0, recoloured = 0;
+        for (const SceneDump &s : samples) {
+            Word w = *word(s, text);
+            moved = std::max(moved, (w.translation - start.translation).length());
+            recoloured = std::max(recoloured, (SbVec3f(w.colour.getValue()) - SbVec3f(start.colour.getValue())).length());
+        }
+        EXPECT_GT(moved, 1.0f);
+        EXPECT_GT(recoloured, 0.3f);
     }
 
     window.close();

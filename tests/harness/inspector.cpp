@@ -78,6 +78,8 @@ SoQtRenderArea *findRenderArea()
     return nullptr;
 }
 
+// The title is the one the window shows, as Qt holds it: SoQt 1.6's
+// getTitle() frees the string it returns before the caller can read it.
 std::string describe(SoQtRenderArea *area)
 {
     std::ostringstream text;
@@ -85,7 +87,7 @@ std::string describe(SoQtRenderArea *area)
     QPoint at = gl->mapTo(gl->window(), QPoint(0, 0));
     SbVec2s viewport = area->getViewportRegion().getViewportSizePixels();
     text << "component " << area->getTypeId().getName().getString() << "\n"
-         << "title " << (area->getTitle() ? area->getTitle() : "") << "\n"
+         << "title " << gl->window()->windowTitle().toStdString() << "\n"
          << "glarea " << at.x() << " " << at.y() << " " << gl->width() << " " << gl->height() << "\n"
          << "viewport " << viewport[0] << " " << viewport[1] << "\n"
          << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n"

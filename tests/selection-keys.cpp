@@ -44,7 +44,8 @@ std::map<std::string, SoTransform *> transforms(const SceneDump &dump)
 std::map<std::string, SbVec3f> scales(Program &program)
 {
     std::map<std::string, SbVec3f> out;
-    for (auto &[shape, xf] : transforms(program.dump())) out[shape] = xf->scaleFactor.getValue();
+    SceneDump dump = program.dump();  // holds the transforms while they are read
+    for (auto &[shape, xf] : transforms(dump)) out[shape] = xf->scaleFactor.getValue();
     return out;
 }
 

@@ -194,7 +194,9 @@ TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
     // A camera standing still prints nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(program.out(), "") << "printed with no move";
-    SoCamera *camera = program.dump().find<SoCamera>();
+    // The camera lives in the dump: keep the dump while the camera is read.
+    SceneDump still = program.dump();
+    SoCamera *camera = still.find<SoCamera>();
     ASSERT_TRUE(camera);
     const SbVec3f startPosition = camera->position.getValue();
     const SbRotation startOrientation = camera->orientation.getValue();
@@ -219,7 +221,8 @@ TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
 
     // The last line is where the viewer's camera now stands; the drag did
     // what its kind does.
-    camera = program.dump().find<SoCamera>();
+    SceneDump moved = program.dump();
+    camera = moved.find<SoCamera>();
     ASSERT_TRUE(camera);
     SbVec3f position = camera->position.getValue();
     char expected[200];

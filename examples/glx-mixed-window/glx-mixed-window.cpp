@@ -91,6 +91,7 @@ void openWindow(Display *&display, Window &window)
     swa.event_mask = StructureNotifyMask;
     window = XCreateWindow(display, RootWindow(display, vi->screen), 100, 100, 400, 400, 0, vi->depth,
                            InputOutput, vi->visual, CWBorderPixel | CWColormap | CWEventMask, &swa);
+    XFree(vi);  // the window and the context keep what they need of the visual
     XMapWindow(display, window);
 
     // Drawing into a window that is not mapped yet would be lost.

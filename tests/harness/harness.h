@@ -285,7 +285,7 @@ private:
     void start(const std::string &display, const std::string &name, RunOptions options);
     pid_t pid_ = -1;
     int status_ = -1;
-    std::string outPath_, errPath_, inspectDir_;
+    std::string name_, outPath_, errPath_, inspectDir_;
     int dumps_ = 0;
     std::chrono::steady_clock::time_point started_;
     Seconds timeout_;

@@ -35,6 +35,12 @@ void setVariable(std::vector<std::string> &env, const std::string &name, const s
 int statusOf(int raw);  // the exit status, 128 + signal if killed by one
 void stop(pid_t pid, int signal);  // the process and its group, killed if it lingers
 
+// Under a sanitized build (sanitizers.cpp): the sanitizers' options and run-time
+// put into a program's environment, and a test failure for a report in its
+// standard error. Both do nothing in an ordinary build.
+void sanitizeEnvironment(std::vector<std::string> &env);
+void expectNoSanitizerReport(const std::string &program, const std::string &err);
+
 // The X server, through Xlib.
 // (Files that call Xlib include its headers after the others: its macros
 // None, Bool and Status trip over Qt's and GoogleTest's.)

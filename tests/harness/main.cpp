@@ -9,6 +9,14 @@
 
 #include <cstdio>
 
+#ifdef EXAMPLES_SANITIZER_RUNTIME
+// In a sanitized build, the test program runs with the sanitizers' options
+// too (see sanitizers.cpp); they are read before main, so they are given here.
+extern "C" const char *__asan_default_options() { return EXAMPLES_ASAN_OPTIONS; }
+extern "C" const char *__lsan_default_options() { return EXAMPLES_LSAN_OPTIONS; }
+extern "C" const char *__ubsan_default_options() { return EXAMPLES_UBSAN_OPTIONS; }
+#endif
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -58,7 +58,9 @@ void Program::start(const std::string &display, const std::string &name, RunOpti
     }
     for (const auto &[k, v] : options.environment) setVariable(env, k, v);
     for (const auto &k : options.unset) unsetVariable(env, k);
+    sanitizeEnvironment(env);
 
+    name_ = name;
     std::string path = programDir(name) + "/" + name;
     if (access(path.c_str(), X_OK) != 0) throw HarnessFailure("not built: " + path);
     std::string dir = options.directory.empty() ? programDir(name) : options.directory;
@@ -72,6 +74,7 @@ void Program::start(const std::string &display, const std::string &name, RunOpti
 Program::~Program()
 {
     if (status_ < 0) stop(pid_, SIGKILL);
+    if (pid_ > 0) expectNoSanitizerReport(name_, err());
 }
 
 bool Program::running()

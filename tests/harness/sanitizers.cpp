@@ -6,9 +6,9 @@
 // ..._UBSAN_OPTIONS), leaks suppressed by tests/sanitizers/lsan.supp. A
 // library the tests preload into a sanitized program (the inspector, ...)
 // must come after the ASan run-time in LD_PRELOAD, or ASan refuses to
-// start: the run-time has to be the first library the program loads. A report in a program's standard error fails
-// the test that ran it, whatever its exit status. (main.cpp gives the test
-// program itself the same options.)
+// start: the run-time has to be the first library the program loads. A
+// report in a program's standard error fails the test that ran it, whatever
+// its exit status. (main.cpp gives the test program itself the same options.)
 
 #include "internal.h"
 
@@ -20,12 +20,14 @@ namespace examples {
 
 #ifdef EXAMPLES_SANITIZER_RUNTIME
 
+namespace {
 std::string variable(const std::vector<std::string> &env, const std::string &name)
 {
     for (const auto &e : env)
         if (e.compare(0, name.size() + 1, name + "=") == 0) return e.substr(name.size() + 1);
     return "";
 }
+} // namespace
 
 // Options already set in the environment come after the suite's, and so
 // win: ASAN_OPTIONS=detect_leaks=1 turns leak checking on for a look.
@@ -46,9 +48,9 @@ void expectNoSanitizerReport(const std::string &program, const std::string &err)
     for (const char *mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
         size_t at = err.find(mark);
         if (at == std::string::npos) continue;
-        size_t from = err.rfind("\n==", at);
+        size_t line = err.rfind('\n', at);  // the report starts on the mark's line
         ADD_FAILURE() << program << " reported a fault under the sanitizers:\n"
-                      << err.substr(from == std::string::npos ? 0 : from, 6000);
+                      << err.substr(line == std::string::npos ? 0 : line + 1, 6000);
         return;
     }
 }

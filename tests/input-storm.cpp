@@ -382,7 +382,8 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
     // Whether the program leaves a viewer's headlight on, to give it back
     // after the storm: the viewer's menu (the right button) switches it.
-    SoDirectionalLight *headlight = program.dump().find<SoDirectionalLight>("soqt->headlight");
+    SceneDump firstDump = program.dump();  // holds the headlight while it is read
+    SoDirectionalLight *headlight = firstDump.find<SoDirectionalLight>("soqt->headlight");
     bool headlightOn = headlight && headlight->on.getValue();
     window.focus();
 

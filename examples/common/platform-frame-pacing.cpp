@@ -1,0 +1,111 @@
+// platform-frame-pacing.cpp - let an animation run at a display's rate.
+//
+// After every redraw the toolkit advances its real-time clock, the global
+// field "realTime" that engines and self-animating nodes follow. An animated
+// scene changes with the clock, the change asks for another redraw, and that
+// redraw advances the clock again. On a display with vertical sync the buffer
+// swap holds each round to the screen's refresh, about 60 a second. On one
+// without (a virtual X server, a remote desktop, software OpenGL) nothing
+// holds it: a single turning cone is drawn over a thousand times a second and
+// keeps several processor cores busy for pictures no one can see.
+//
+// This file is linked into every windowed program. It turns the toolkit's
+// advance-after-redraw off (SoSceneManager::enableRealTimeUpdate) and makes
+// the same advance itself once an OpenGL area has drawn, but no sooner than
+// one display frame (1/60 second) after the previous one. An animation then
+// runs at about 60 frames a second on any display, at the speed its engines
+// give it, and a still scene is not woken at all. The clock's own timer (12
+// ticks a second, SoDB::setRealTimeInterval) runs on as before.
+
+#include <Inventor/Qt/SoQtRenderArea.h>
+#include <Inventor/SbTime.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/fields/SoSFTime.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60;
+
+SoSFTime *realTime() { return static_cast<SoSFTime *>(SoDB::getGlobalField("realTime")); }
+
+// How long ago the clock last moved, by this file or by its own timer.
+double secondsSinceAdvance() { return (SbTime::getTimeOfDay() - realTime()->getValue()).getValue(); }
+
+// Milliseconds until one frame after the clock last moved, rounded up.
+int millisecondsToNextFrame() { return qMax(0, int(std::ceil((frameSeconds - secondsSinceAdvance()) * 1000))); }
+
+class PaceRealTime : public QObject {
+public:
+    explicit PaceRealTime(QObject *parent) : QObject(parent)
+    {
+        advance_.setSingleShot(true);
+        advance_.setTimerType(Qt::PreciseTimer);
+        connect(&advance_, &QTimer::timeout, this, [this] {
+            // The clock's own timer may have moved it meanwhile: then wait
+            // a frame from there.
+            if (int wait = millisecondsToNextFrame()) {
+                advance_.start(wait);
+                return;
+            }
+            // What the toolkit does after a redraw: set the clock to now,
+            // which notifies everything connected to it.
+            realTime()->setValue(SbTime::getTimeOfDay());
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The render areas are built by the time their window is shown.
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            watchRenderAreas();
+        return false;  // the event goes on as usual
+    }
+
+private:
+    void watchRenderAreas()
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            SoQtComponent *component = SoQtComponent::getComponent(widget);
+            if (!component || !component->isOfType(SoQtRenderArea::getClassTypeId())) continue;
+            SoGLRenderAction *action = static_cast<SoQtRenderArea *>(component)->getGLRenderAction();
+            if (action && !watched_.contains(action)) {
+                action->addPreRenderCallback(renderStarts, this);
+                watched_.insert(action);
+            }
+        }
+    }
+
+    // A render area is drawing: the next advance is due one frame after
+    // the last, by which time this picture is on the screen.
+    static void renderStarts(void *data, SoGLRenderAction *)
+    {
+        PaceRealTime *self = static_cast<PaceRealTime *>(data);
+        if (!self->advance_.isActive()) self->advance_.start(millisecondsToNextFrame());
+    }
+
+    QTimer advance_;
+    QSet<SoGLRenderAction *> watched_;
+};
+
+void installPaceRealTime()
+{
+    SoSceneManager::enableRealTimeUpdate(FALSE);
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new PaceRealTime(application));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installPaceRealTime)

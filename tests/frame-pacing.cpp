@@ -1,0 +1,77 @@
+// How often the programs draw: an animated program at about a display's
+// rate (60 frames a second) on any display, a still one not at all once its
+// first pictures are up.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+using namespace examples;
+
+namespace {
+
+struct Pace {
+    std::string program;
+    double fewest, most;  // frames a second
+};
+
+void PrintTo(const Pace &pace, std::ostream *out) { *out << pace.program; }
+
+// The frame counter's log: seconds and frames so far, one line each.
+std::vector<std::pair<double, long>> frameLog(const std::string &path)
+{
+    std::vector<std::pair<double, long>> log;
+    for (const std::string &line : lines(readText(path))) {
+        std::istringstream in(line);
+        double t;
+        long frames;
+        if (in >> t >> frames) log.emplace_back(t, frames);
+    }
+    return log;
+}
+
+class FramePacing : public ::testing::TestWithParam<Pace> {};
+
+} // namespace
+
+TEST_P(FramePacing, DrawsAsOftenAsItsSceneChanges)
+{
+    const Pace &pace = GetParam();
+    const ProgramEntry entry = manifestEntry(pace.program);
+    VirtualDisplay display;
+    std::string log = testOutputDir() + "/frames.log";
+    Program program(display, entry.name,
+                    {.arguments = entry.arguments,
+                     .environment = {{"LD_PRELOAD", EXAMPLES_FRAME_COUNTER}, {"EXAMPLES_FRAME_LOG", log}},
+                     .inspect = false});
+    program.window(entry.title);
+
+    // Counted from 1.5 s after the first picture, once the start-up's own
+    // redraws are over, for 2 s. The log's clock is the steady clock.
+    const double from = 1.5, span = 2;
+    ASSERT_TRUE(waitUntil([&] { return !frameLog(log).empty(); }, Seconds(20))) << "nothing was drawn";
+    double start = frameLog(log).front().first + from;
+    auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    std::this_thread::sleep_for(Seconds(std::max(0.0, start + span - now())));
+    auto l = frameLog(log);
+    // The count when the span began: the last entry before it.
+    auto before = std::find_if(l.rbegin(), l.rend(), [&](const auto &e) { return e.first <= start; });
+    ASSERT_NE(before, l.rend());
+    long frames = l.back().second - before->second;
+    double rate = frames ? frames / (l.back().first - before->first) : 0;
+    EXPECT_GE(rate, pace.fewest) << frames << " frames";
+    EXPECT_LE(rate, pace.most) << frames << " frames";
+}
+
+// Animated by an engine in a render area, by a self-animating node in a
+// viewer, by the global clock field itself; and two still scenes.
+INSTANTIATE_TEST_SUITE_P(All, FramePacing,
+                         ::testing::Values(Pace{"turning-shape", 20, 90}, Pace{"windmill-vanes", 20, 90},
+                                           Pace{"clock-text", 20, 90}, Pace{"first-shape", 0, 0},
+                                           Pace{"inspect-shape", 0, 0}),
+                         [](const auto &info) { return caseName(info.param.program); });

@@ -3,7 +3,9 @@
 // On a busy machine the toolkit can draw the scene once before the window
 // manager has finished putting the new window on the screen; that picture
 // is lost, and the OpenGL area stays black until something else (a mouse
-// move, another window passing over it) makes it draw again.
+// move, another window passing over it) makes it draw again. It is rare:
+// with the tests running side by side on a busy machine, about one start
+// in a hundred of a still scene showed a black window without this file.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that, each time a top-level window is

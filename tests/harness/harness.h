@@ -171,6 +171,7 @@ public:
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
     const std::string &name() const { return name_; }  // ":N"
     Display *connection() const { return x_; }
+    pid_t windowManager() const { return windowManager_; }  // to stall it, as a busy desktop does
     // Top-level client windows the window manager knows of.
     std::vector<unsigned long> clientWindows() const;
     std::string titleOf(unsigned long window) const;

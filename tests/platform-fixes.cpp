@@ -1,6 +1,9 @@
-// How often the programs draw: an animated program at about a display's
-// rate (60 frames a second) on any display, a still one not at all once its
-// first pictures are up.
+// What the platform pieces linked into every windowed program mend: a
+// window manager slow to put a new window on the screen does not leave the
+// OpenGL area at the wrong size, and the programs draw as often as their
+// scenes change: an animated one at about a display's rate (60 frames a
+// second) on any display, a still one not at all once its first pictures
+// are up.
 
 #include "harness.h"
 
@@ -10,6 +13,8 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+
+#include <signal.h>
 
 using namespace examples;
 
@@ -36,8 +41,43 @@ std::vector<std::pair<double, long>> frameLog(const std::string &path)
 }
 
 class FramePacing : public ::testing::TestWithParam<Pace> {};
+class StalledWindowManager : public ::testing::TestWithParam<std::string> {};
+
+// The window manager stopped for as long as it lives, as a busy desktop
+// keeps a new window waiting.
+struct Stalled {
+    pid_t pid;
+    explicit Stalled(pid_t p) : pid(p) { kill(pid, SIGSTOP); }
+    ~Stalled() { kill(pid, SIGCONT); }
+};
 
 } // namespace
+
+TEST_P(StalledWindowManager, TheSceneFillsTheWindowOnceItAppears)
+{
+    const ProgramEntry entry = manifestEntry(GetParam());
+    VirtualDisplay display;
+    // A window manager stopped in its own start-up never takes the window
+    // on: it is stalled once it has shown that it manages windows.
+    {
+        Program first(display, "first-shape");
+        first.window("Hello Cone");
+    }
+    Program program(display, entry.name);
+    {
+        Stalled stalled(display.windowManager());
+        // Once the inspector answers, the program runs its main loop: its
+        // window has been shown and waits for the window manager.
+        program.info();
+    }
+    // The harness waits for a GL area laid out to more than 100 x 100.
+    Window window = program.window(entry.title);
+    Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    picture.save(testOutputDir() + "/" + entry.name + ".png");
+    expectWholeAndCentred(picture, isRed, "the red cone");
+}
+INSTANTIATE_TEST_SUITE_P(All, StalledWindowManager, ::testing::Values("first-shape", "inspect-shape"),
+                         [](const auto &info) { return caseName(info.param); });
 
 TEST_P(FramePacing, DrawsAsOftenAsItsSceneChanges)
 {

@@ -9,13 +9,15 @@
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize
-// events: an area left at any other size than the room the toolkit made for
-// it (its parent's contents) is given that room back, and the toolkit
-// redraws it at its proper size.
+// events. It remembers the size the toolkit gives an area; when the window
+// system, not the toolkit, then changes it, the area is given back the size
+// the toolkit chose, and the toolkit redraws it at its proper size.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QVariant>
 #include <QtCore/QTimer>
 #include <QtOpenGL/QGLWidget>
 
@@ -28,20 +30,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && qobject_cast<QGLWidget *>(watched)) {
-            QPointer<QWidget> area = static_cast<QWidget *>(watched);
-            QWidget *room = area->parentWidget();
-            // The toolkit sizes its container and the area one after the
-            // other; what stands once both are done is looked at, a moment
-            // later.
-            if (room && area->geometry() != room->contentsRect())
-                QTimer::singleShot(0, this, [area] {
-                    if (area && area->parentWidget() && area->geometry() != area->parentWidget()->contentsRect())
-                        area->setGeometry(area->parentWidget()->contentsRect());
+        if (event->type() != QEvent::Resize || !qobject_cast<QGLWidget *>(watched)) return false;
+        QWidget *area = static_cast<QWidget *>(watched);
+        if (!event->spontaneous()) {
+            // The toolkit (or Qt on its behalf) sized the area: that is
+            // the size it should keep.
+            area->setProperty(chosenGeometry, area->geometry());
+        } else {
+            // The window system changed it: put back what the toolkit chose,
+            // once this event has been handled.
+            QRect chosen = area->property(chosenGeometry).toRect();
+            QPointer<QWidget> guarded = area;
+            if (chosen.isValid() && chosen != area->geometry())
+                QTimer::singleShot(0, this, [guarded, chosen] {
+                    if (guarded) guarded->setGeometry(chosen);
                 });
         }
         return false;  // the event goes on as usual
     }
+
+private:
+    static constexpr const char *chosenGeometry = "examplesChosenGeometry";
 };
 
 void installKeepGLAreaSize()

@@ -53,8 +53,16 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // The yardsticks, built beside the programs (tests/bench/CMakeLists.txt).
-const ProgramEntry bareCone = {"bare-cone", "render-area", "Bare Cone", {}, {}, "the yardstick for windowed programs"};
-const ProgramEntry bareDatabase = {"bare-database", "console", "-", {}, {}, "the yardstick for console programs"};
+ProgramEntry yardstick(const std::string &name, const std::string &component, const std::string &title)
+{
+    ProgramEntry entry;
+    entry.name = name;
+    entry.component = component;
+    entry.title = title;
+    return entry;
+}
+const ProgramEntry bareCone = yardstick("bare-cone", "render-area", "Bare Cone");
+const ProgramEntry bareDatabase = yardstick("bare-database", "console", "-");
 constexpr int yardstickEvery = 8;  // programs between two runs of the yardstick
 
 const Seconds settle(0.5);        // after the first picture, before the CPU is read

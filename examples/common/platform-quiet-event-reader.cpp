@@ -1,0 +1,19 @@
+// platform-quiet-event-reader.cpp - keep a Qt debugging line off standard error.
+//
+// Qt 5's X11 event reader prints "qt.qpa.events.reader: [heap] N" on
+// standard error whenever a burst of window-system events outgrows its
+// buffer, which a busy machine or a fast mouse brings about at random. It is
+// a message for Qt's own developers, not for the user of a program, and it
+// would mix with what the programs and the toolkit have to say there.
+//
+// This file is linked into every windowed program. Before main runs it turns
+// that one logging category's debug messages off; a QT_LOGGING_RULES
+// setting in the environment still overrides it.
+
+#include <QtCore/QLoggingCategory>
+
+namespace {
+
+const bool quiet = (QLoggingCategory::setFilterRules("qt.qpa.events.reader.debug=false"), true);
+
+} // namespace

@@ -34,10 +34,12 @@
 //              was first shown and fitted to the scene at the window's size
 //              now), the headlight on if H is 1, off if 0, and the draw
 //              style as is; "viewer", or "no viewer" for a plain render
-//              area, whose camera is the program's own.
+//              area, whose camera is the program's own. A spinning
+//              examiner viewer is stopped first.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SoOffscreenRenderer.h>
 #include <Inventor/SoOutput.h>
@@ -213,6 +215,15 @@ void answer(const std::string &dir)
         bool viewer = area->isOfType(SoQtViewer::getClassTypeId());
         if (viewer) {
             SoQtViewer *v = static_cast<SoQtViewer *>(area);
+            // A drag that ended as a flick leaves an examiner viewer
+            // spinning, which Home does not stop; a user stops it with a
+            // click, this with the animation switched off and on again.
+            if (v->isOfType(SoQtExaminerViewer::getClassTypeId())) {
+                SoQtExaminerViewer *examiner = static_cast<SoQtExaminerViewer *>(v);
+                bool animation = examiner->isAnimationEnabled();
+                examiner->setAnimationEnabled(FALSE);
+                examiner->setAnimationEnabled(animation);
+            }
             v->resetToHomePosition();
             v->viewAll();
             v->setHeadlight(x != 0);

@@ -35,6 +35,19 @@ bool hasToolkitComplaint(const std::string &err)
            err.find("Coin read error") != std::string::npos || err.find("Inventor read error") != std::string::npos;
 }
 
+// The two ways a display is not there: none named, or none on the name.
+struct NoDisplay {
+    const char *what;
+    RunOptions options;
+};
+std::vector<NoDisplay> withoutADisplay(const ProgramEntry &p)
+{
+    return {
+        {"DISPLAY unset", {.arguments = p.arguments, .unset = {"DISPLAY"}}},
+        {"no server on DISPLAY", {.arguments = p.arguments, .environment = {{"DISPLAY", ":9999"}}}},
+    };
+}
+
 class WindowedProgram : public ::testing::TestWithParam<ProgramEntry> {};
 class RawWindowProgram : public ::testing::TestWithParam<ProgramEntry> {};
 class ConsoleProgram : public ::testing::TestWithParam<ProgramEntry> {};
@@ -65,14 +78,7 @@ TEST_P(WindowedProgram, OpensDrawsAndClosesCleanly)
 TEST_P(WindowedProgram, EndsWithStatusOneWithoutADisplay)
 {
     const ProgramEntry &p = GetParam();
-    struct Case {
-        const char *what;
-        RunOptions options;
-    } cases[] = {
-        {"DISPLAY unset", {.arguments = p.arguments, .unset = {"DISPLAY"}}},
-        {"no server on DISPLAY", {.arguments = p.arguments, .environment = {{"DISPLAY", ":9999"}}}},
-    };
-    for (auto &c : cases) {
+    for (auto &c : withoutADisplay(p)) {
         Program program(p.name, c.options);
         EXPECT_EQ(program.wait(), 1) << c.what << "; stderr: " << program.err();
     }
@@ -94,14 +100,7 @@ TEST_P(RawWindowProgram, DrawsAndEndsByItself)
 TEST_P(RawWindowProgram, SaysSoAndFailsWithoutADisplay)
 {
     const ProgramEntry &p = GetParam();
-    struct Case {
-        const char *what;
-        RunOptions options;
-    } cases[] = {
-        {"DISPLAY unset", {.arguments = p.arguments, .unset = {"DISPLAY"}}},
-        {"no server on DISPLAY", {.arguments = p.arguments, .environment = {{"DISPLAY", ":9999"}}}},
-    };
-    for (auto &c : cases) {
+    for (auto &c : withoutADisplay(p)) {
         Program program(p.name, c.options);
         EXPECT_NE(program.wait(), 0) << c.what;
         EXPECT_LT(program.wait(), 128) << c.what << ": it crashed; stderr: " << program.err();

@@ -162,10 +162,7 @@ class ViewpointCycleBadData : public DataFaultTest {};
 
 TEST_P(ViewpointCycleBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "viewpoint-cycle", "parkbench.iv");
-    VirtualDisplay display;
-    Program program(display, "viewpoint-cycle", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Cameras");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "viewpoint-cycle", "parkbench.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, ViewpointCycleBadData, dataFaults, dataFaultName);
 

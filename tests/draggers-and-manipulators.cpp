@@ -581,9 +581,6 @@ class HandleSwapBadData : public DataFaultTest {};
 
 TEST_P(HandleSwapBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "handle-swap", "luxo.iv");
-    VirtualDisplay display;
-    Program program(display, "handle-swap", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Attaching Manipulators");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "handle-swap", "luxo.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, HandleSwapBadData, dataFaults, dataFaultName);

@@ -164,9 +164,6 @@ class InspectModelBadData : public DataFaultTest {};
 
 TEST_P(InspectModelBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "inspect-model", "dogDish.iv");
-    VirtualDisplay display;
-    Program program(display, "inspect-model", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Examiner Viewer");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "inspect-model", "dogDish.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);

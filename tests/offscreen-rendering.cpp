@@ -495,10 +495,7 @@ class OffscreenDecalBadData : public DataFaultTest {};
 
 TEST_P(OffscreenDecalBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "offscreen-decal", "jumpyMan.iv");
-    VirtualDisplay display;
-    Program program(display, "offscreen-decal", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Offscreen Rendered Texture");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "offscreen-decal", "jumpyMan.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, OffscreenDecalBadData, dataFaults, dataFaultName);
 

@@ -194,10 +194,7 @@ class HitPathBadData : public DataFaultTest {};
 
 TEST_P(HitPathBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "hit-path", "star.iv");
-    VirtualDisplay display;
-    Program program(display, "hit-path", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Pick Actions & Paths");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "hit-path", "star.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, HitPathBadData, dataFaults, dataFaultName);
 

@@ -291,10 +291,7 @@ class NeonSignBadData : public DataFaultTest {};
 
 TEST_P(NeonSignBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "neon-sign", "eatAtZorvas.iv");
-    VirtualDisplay display;
-    Program program(display, "neon-sign", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Neon");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "neon-sign", "eatAtZorvas.iv");
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFaults, NeonSignBadData, dataFaults, dataFaultName);

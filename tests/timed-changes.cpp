@@ -391,18 +391,12 @@ class JumpingFigureBadData : public DataFaultTest {};
 
 TEST_P(SlidingFigureBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "sliding-figure", "jumpyMan.iv");
-    VirtualDisplay display;
-    Program program(display, "sliding-figure", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Sliding Man");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "sliding-figure", "jumpyMan.iv");
 }
 
 TEST_P(JumpingFigureBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "jumping-figure", "jumpyMan.iv");
-    VirtualDisplay display;
-    Program program(display, "jumping-figure", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Jumping Man");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "jumping-figure", "jumpyMan.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, SlidingFigureBadData, dataFaults, dataFaultName);
 INSTANTIATE_TEST_SUITE_P(DataFaults, JumpingFigureBadData, dataFaults, dataFaultName);

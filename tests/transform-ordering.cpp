@@ -116,9 +116,6 @@ class TempleSequenceBadData : public DataFaultTest {};
 
 TEST_P(TempleSequenceBadData, EndsWithStatusOneWithoutAWindow)
 {
-    DataFault fault = makeDataFault(GetParam(), "temple-sequence", "temple.iv");
-    VirtualDisplay display;
-    Program program(display, "temple-sequence", {.directory = fault.directory});
-    expectEndsWithoutWindow(program, "Transform Ordering");
+    expectEndsWithoutWindowWhenDataFails(GetParam(), "temple-sequence", "temple.iv");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, TempleSequenceBadData, dataFaults, dataFaultName);

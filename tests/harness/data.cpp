@@ -131,4 +131,12 @@ void expectEndsWithoutWindow(Program &program, const std::string &title)
 }
 
 
+void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string &program, const std::string &file)
+{
+    DataFault fault = makeDataFault(kind, program, file);
+    VirtualDisplay display;
+    Program started(display, program, {.directory = fault.directory});
+    expectEndsWithoutWindow(started, manifestEntry(program).title);
+}
+
 } // namespace examples

@@ -414,6 +414,10 @@ void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // What a program that cannot do without its data does: it shows no window
 // titled `title`, ends with status 1 and writes nothing on standard output.
 void expectEndsWithoutWindow(Program &program, const std::string &title);
+// The same for the program started with `file` let down as `kind` says, on a
+// display of its own: the whole of a bad-data test for a program that cannot
+// do without its data. Its window's title comes from the manifest.
+void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string &program, const std::string &file);
 
 } // namespace examples
 

@@ -6,7 +6,7 @@
 // whichever window binding sits underneath.
 //
 // Under Qt 5 a program's "if (myWindow == NULL) exit(1)" after SoQt::init is
-// never reached: without a display, common/platform-startup-failure.cpp ends
+// never reached: without a display, platform/startup-failure.cpp ends
 // the program with status 1 inside SoQt::init. The check stays for bindings
 // that do return NULL.
 #ifndef EXAMPLES_VIEWER_H

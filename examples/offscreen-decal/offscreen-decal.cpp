@@ -31,7 +31,7 @@
 #include <cstdlib>
 
 #include "../Viewer.h"
-#include "../common/qt-offscreen-contexts.h"
+#include "../platform/qt-offscreen-contexts.h"
 
 // Renders `root` offscreen at textureWidth x textureHeight pixels and puts
 // the picture into the texture's image field.
@@ -63,7 +63,7 @@ int main(int, char **argv)
 
     // Platform fix: the toolkit's own offscreen contexts do not work on a
     // current X server, so the offscreen renderer is given contexts made
-    // by Qt (see common/qt-offscreen-contexts.h).
+    // by Qt (see platform/qt-offscreen-contexts.h).
     useQtOffscreenContexts();
 
     // The scene to render offscreen. It is referenced only while the

@@ -39,7 +39,7 @@
 #include <cstdlib>
 
 #include "../Viewer.h"
-#include "../common/qt-offscreen-contexts.h"
+#include "../platform/qt-offscreen-contexts.h"
 #include "../common/replacement-file.h"
 
 // What the key callback needs to print: handed to it as user data.
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
 
     // Platform fix: the toolkit's own offscreen contexts do not work on a
     // current X server, so the offscreen renderer is given contexts made
-    // by Qt (see common/qt-offscreen-contexts.h).
+    // by Qt (see platform/qt-offscreen-contexts.h).
     useQtOffscreenContexts();
 
     printf("To print the scene: press the 'p' key while in picking mode\n");

@@ -1,4 +1,4 @@
-// platform-first-frame.cpp - make sure a window's first picture is drawn.
+// first-frame.cpp - make sure a window's first picture is drawn.
 //
 // On a busy machine the toolkit can draw the scene once before the window
 // manager has finished putting the new window on the screen; that picture
@@ -6,6 +6,10 @@
 // move, another window passing over it) makes it draw again. It is rare:
 // with the tests running side by side on a busy machine, about one start
 // in a hundred of a still scene showed a black window without this file.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and run `./suite test` on a loaded machine a few times; now and then a
+// still scene's first picture (first-shape, inspect-model) is black.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that, each time a top-level window is

@@ -1,4 +1,4 @@
-// platform-frame-pacing.cpp - let an animation run at a display's rate.
+// frame-pacing.cpp - let an animation run at a display's rate.
 //
 // After every redraw the toolkit advances its real-time clock, the global
 // field "realTime" that engines and self-animating nodes follow. An animated
@@ -8,6 +8,10 @@
 // without (a virtual X server, a remote desktop, software OpenGL) nothing
 // holds it: a single turning cone is drawn over a thousand times a second and
 // keeps several processor cores busy for pictures no one can see.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and run turning-shape under Xvfb: `top` shows it at 160-200 % of a core
+// instead of 16-20 %.
 //
 // This file is linked into every windowed program. It turns the toolkit's
 // advance-after-redraw off (SoSceneManager::enableRealTimeUpdate) and makes

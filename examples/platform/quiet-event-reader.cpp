@@ -1,10 +1,14 @@
-// platform-quiet-event-reader.cpp - keep a Qt debugging line off standard error.
+// quiet-event-reader.cpp - keep a Qt debugging line off standard error.
 //
 // Qt 5's X11 event reader prints "qt.qpa.events.reader: [heap] N" on
 // standard error whenever a burst of window-system events outgrows its
 // buffer, which a busy machine or a fast mouse brings about at random. It is
 // a message for Qt's own developers, not for the user of a program, and it
 // would mix with what the programs and the toolkit have to say there.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and run the input-storm tests on a busy machine; now and then a program's
+// standard error holds "qt.qpa.events.reader: [heap] ...".
 //
 // This file is linked into every windowed program. Before main runs it turns
 // that one logging category's debug messages off; a QT_LOGGING_RULES

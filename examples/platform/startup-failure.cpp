@@ -1,4 +1,4 @@
-// platform-startup-failure.cpp - make a failed toolkit start-up end with status 1.
+// startup-failure.cpp - make a failed toolkit start-up end with status 1.
 //
 // Every windowed program tests the window that SoQt::init returns and exits
 // with status 1 when there is none. With Qt 5 underneath, that test never
@@ -6,6 +6,10 @@
 // while SoQt::init is still creating the application, and a fatal error
 // aborts the process (status 134 and a core dump), losing whatever the
 // program had buffered on standard output.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and start any windowed program with DISPLAY=:99 (no server there): Qt's
+// "could not connect to display" ends in an abort, status 134.
 //
 // This file is linked into every windowed program. Before main runs it
 // installs a Qt message handler that turns a fatal message raised while the

@@ -1,4 +1,4 @@
-// platform-gl-area-size.cpp - keep each OpenGL area the size of its window.
+// gl-area-size.cpp - keep each OpenGL area the size of its window.
 //
 // When the window manager is slow to put a new window on the screen (a busy
 // desktop, a window manager still starting or busy with other windows), Qt 5
@@ -6,6 +6,11 @@
 // with, 100 x 30 pixels, at the moment the window appears. Nothing sets it
 // right again until the window is resized: the program shows a black
 // window, its scene squeezed into a sliver in the top left corner.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// start a window manager on a private server, stop it (kill -STOP) while a
+// program opens its window, and let it go on: `xwininfo -root -tree` then
+// shows the program's OpenGL area at 100x30 (the README has the commands).
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize

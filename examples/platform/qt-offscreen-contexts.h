@@ -16,6 +16,10 @@
 // Call it once, after SoQt::init (Qt's application must exist) and before
 // the first offscreen render. If no context can be made at all, render()
 // still returns FALSE, as it would without this.
+//
+// To see it without this fix: leave out the call in postscript-dump and
+// press P in its window: "Cannot print image"; offscreen-decal prints
+// "Could not generate texture map" and shows an untextured cube.
 #ifndef EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
 #define EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
 

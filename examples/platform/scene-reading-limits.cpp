@@ -151,7 +151,8 @@ protected:
         for (size_t i = 0; i < includers.size(); ++i) {
             if (includers[i].path != here.path) continue;
             std::string why = (i == 0 ? "it" : here.name) + " includes itself";
-            for (size_t j = i + 1; j < includers.size(); ++j) why += (j == i + 1 ? " through " : ", ") + includers[j].name;
+            for (size_t j = i + 1; j < includers.size(); ++j)
+                why += (j == i + 1 ? " through " : ", ") + includers[j].name;
             refuse(includers.front().name, why);
         }
         includers.push_back(here);

@@ -6,10 +6,10 @@
 // names without asking whether that file is being read already. A file that
 // holds File { name "dogDish.iv" } inside dogDish.iv, or two files that
 // include each other, are opened again and again, some 4 500 times, until
-// the stack is gone: the program ends with SIGSEGV after a second or two
-// and 230-580 MB, says nothing, and loses what it had buffered on
-// standard output. A scene nested 100 000 separators deep ends the same
-// way: with the usual 8 MB stack, reading runs out at about 11 600 levels.
+// the stack is gone: the program ends with SIGSEGV after 0.4-2.2 s and
+// 230-580 MB, says nothing, and loses what it had buffered on standard
+// output. A scene nested 100 000 separators deep ends the same way: with
+// the usual 8 MB stack, reading runs out at about 11 600 levels.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and, with SUITE holding this tree's top folder, run inspect-model on a

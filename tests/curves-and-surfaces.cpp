@@ -656,5 +656,5 @@ TEST_P(MissingImageTest, LeavesItsShapeDrawnUntextured_AndTheProgramSaysNothing)
     EXPECT_NE(shown.program.err().find(c.missing), std::string::npos) << "the toolkit did not miss the image";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, MissingImageTest, ::testing::Combine(::testing::ValuesIn(missingImages), dataFaults),
+INSTANTIATE_TEST_SUITE_P(Programs, MissingImageTest, ::testing::Combine(::testing::ValuesIn(missingImages), imageFaults),
                          missingName);

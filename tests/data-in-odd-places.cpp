@@ -1,8 +1,9 @@
 // Data files that are sound but met in odd places or shapes, for every
 // program that reads one: the suite laid out under a folder with a very long
-// path, a model followed by bytes that are no scene, and a model nested very
-// deep. (Files that let a program down are the table of data faults, in
-// each program's own tests.)
+// path, a model followed by bytes that are no scene; and a model nested very
+// deep, and one that includes the same file twice. (Files that let a program
+// down are the table of data faults, in each program's own tests: among them
+// a file that includes itself and a model nested 100 000 deep.)
 
 #include "harness.h"
 
@@ -114,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReadsAModelWithGarbageAfterIt, ::testing::Val
                          nameOf);
 
 // The toolkit reads and traverses a scene recursively, one call per level,
-// on the main thread's stack: about 10 000 levels of separators read, are
-// drawn and picked; about 12 000 run the stack out (see the README).
+// on the main thread's stack: 10 000 levels of separators read, are drawn
+// and picked. Deeper than about 11 300, with the usual 8 MB stack, the
+// reading fix refuses the file before the stack runs out (see the README).
 TEST(DeeplyNestedModel, TenThousandSeparatorsDeepAreReadShownAndPicked)
 {
     const int depth = 10000;
@@ -140,4 +142,31 @@ TEST(DeeplyNestedModel, TenThousandSeparatorsDeepAreReadShownAndPicked)
     window.close();
     EXPECT_EQ(program.wait(), 0);
     EXPECT_FALSE(toolkitComplained(program.err())) << program.err();
+}
+
+// A File node reads the file it names into the scene. The same file
+// included twice side by side, and a file included by one that is itself
+// included, are no cycle: the reading fix lets them through, and the viewer
+// shows both copies of the red cube that the innermost file holds.
+TEST(IncludedFiles, TheSameFileTwiceSideBySideIsNoCycle)
+{
+    DataTree tree("included-twice");
+    tree.write("dogDish.iv", "#Inventor V2.1 ascii\n\n# dogDish.iv: part.iv twice, side by side\n\n"
+                             "Separator {\n  Translation { translation -2 0 0 } File { name \"part.iv\" }\n"
+                             "  Translation { translation 4 0 0 } File { name \"part.iv\" }\n}\n");
+    tree.write("part.iv", "#Inventor V2.1 ascii\n\n# part.iv: cube.iv\n\nSeparator { File { name \"cube.iv\" } }\n");
+    tree.write("cube.iv", "#Inventor V2.1 ascii\n\n# cube.iv: a red cube\n\n"
+                          "Separator { Material { diffuseColor 1 0 0 } Cube {} }\n");
+
+    VirtualDisplay display;
+    Program program(display, "inspect-model", {.directory = tree.programDir("inspect-model")});
+    Window window = program.window("Examiner Viewer");
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(isRed) > 0.05; });
+    picture.save(testOutputDir() + "/twice.png");
+    int w = picture.width(), h = picture.height();
+    EXPECT_GT(picture.fraction(Rect{0, 0, w / 2, h}, isRed), 0.05) << "no cube on the left";
+    EXPECT_GT(picture.fraction(Rect{w / 2, 0, w - w / 2, h}, isRed), 0.05) << "no cube on the right";
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err(), "");
 }

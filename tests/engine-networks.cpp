@@ -369,6 +369,9 @@ TEST_P(DuckBadData, EndsWithStatusOneWithoutAWindow_AfterItsHints)
         if (!fault.fileOpens) {
             EXPECT_NE(program.err().find("duck.iv"), std::string::npos) << program.err();
         }
+        if (!fault.refusal.empty()) {
+            EXPECT_EQ(program.err(), fault.refusal);
+        }
     }
 }
 
@@ -521,6 +524,9 @@ TEST_P(FlowerPathBadData, EndsWithStatusOneWithoutAWindow_WhicheverFileLetsItDow
         VirtualDisplay display;
         Program program(display, "flower-path", {.directory = fault.directory});
         expectEndsWithoutWindow(program, "Flower Dance");
+        if (!fault.refusal.empty()) {
+            EXPECT_EQ(program.err(), fault.refusal);
+        }
         if (!fault.fileOpens) {
             std::string reported = goodInPlace ? c.bad : "flowerPath.iv";
             EXPECT_NE(program.err().find(reported), std::string::npos) << program.err();

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(PostscriptDump, PostscriptDumpUsage,
 
 class PostscriptDumpBadData : public DataFaultTest {};
 
-TEST_P(PostscriptDumpBadData, EndsWithStatusOneAndWritesNoFile)
+TEST_P(PostscriptDumpBadData, EndsWithStatusOneAndWritesNoFile_KeepingItsHint)
 {
     DataFault fault = makeDataFault(GetParam(), "postscript-dump", "dogDish.iv");
     VirtualDisplay display;
@@ -151,6 +151,12 @@ TEST_P(PostscriptDumpBadData, EndsWithStatusOneAndWritesNoFile)
     EXPECT_FALSE(program.showedWindow("Print to PostScript")) << "a window was shown";
     EXPECT_EQ(program.wait(), 1);
     EXPECT_FALSE(fileExists(output));
+    // The hint went out before the scene was read, into a buffer, since
+    // standard output is no terminal here: it must not be lost.
+    EXPECT_EQ(program.out(), "To print the scene: press the 'p' key while in picking mode\n");
+    if (!fault.refusal.empty()) {
+        EXPECT_EQ(program.err(), fault.refusal);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, PostscriptDumpBadData, dataFaults, dataFaultName);
 

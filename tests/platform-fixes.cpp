@@ -3,7 +3,9 @@
 // OpenGL area at the wrong size, and the programs draw as often as their
 // scenes change: an animated one at about a display's rate (60 frames a
 // second) on any display, a still one not at all once its first pictures
-// are up.
+// are up. And what the reading fix linked into every program leaves alone:
+// a fault that is not the scene's still ends as a crash. (What it mends is
+// in the table of data faults, for every program that reads a scene.)
 
 #include "harness.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -115,3 +118,31 @@ INSTANTIATE_TEST_SUITE_P(All, FramePacing,
                                            Pace{"clock-text", 20, 90}, Pace{"first-shape", 0, 0},
                                            Pace{"inspect-shape", 0, 0}),
                          [](const auto &info) { return caseName(info.param.program); });
+
+// The reading fix answers a scene that includes itself or is nested too
+// deep; any other fault met while a scene is read, a store where nothing is
+// mapped or the stack run out by something other than the scene's nesting,
+// still ends the program with SIGSEGV, windowed or console, and is not
+// passed off as a bad file. (ASan is told to leave the signal alone, as the
+// unsanitized programs do.)
+TEST(SceneReadingLimits, AFaultThatIsNotTheScenesStillEndsInACrash)
+{
+    DataTree tree("a-cube");
+    for (const char *file : {"dogDish.iv", "bird.iv"})
+        tree.write(file, "#Inventor V2.1 ascii\n\n# a cube\n\nSeparator { Cube {} }\n");
+    VirtualDisplay display;
+    for (const char *name : {"inspect-model", "node-finder"})
+        for (const char *fault : {"store", "recursion"}) {
+            SCOPED_TRACE(std::string(name) + ", " + fault);
+            RunOptions options{.directory = tree.programDir(name),
+                               .environment = {{"LD_PRELOAD", EXAMPLES_FAULTY_CUBE},
+                                               {"EXAMPLES_CUBE_FAULT", fault},
+                                               {"ASAN_OPTIONS", "handle_segv=0"}},
+                               .inspect = false};
+            std::unique_ptr<Program> program = manifestEntry(name).console()
+                                                   ? std::make_unique<Program>(name, options)
+                                                   : std::make_unique<Program>(display, name, options);
+            EXPECT_EQ(program->wait(), 128 + SIGSEGV) << program->err();
+            EXPECT_EQ(program->err().find("Cannot read"), std::string::npos) << program->err();
+        }
+}

@@ -43,6 +43,13 @@ TEST_P(ShelfLoaderBadData, SaysWhyAndShowsAnEmptyViewer)
     DataFault fault = makeDataFault(GetParam(), "shelf-loader", "bookshelf.iv");
     VirtualDisplay display;
     Program program(display, "shelf-loader", {.directory = fault.directory});
+    if (!fault.refusal.empty()) {
+        // A scene the reader cannot follow ends the program in readFile,
+        // before it has a viewer to show.
+        expectEndsWithoutWindow(program, "File Reader");
+        EXPECT_EQ(program.err(), fault.refusal);
+        return;
+    }
     Window window = program.window("File Reader");
 
     SceneDump dump = program.dump();

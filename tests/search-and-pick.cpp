@@ -115,6 +115,9 @@ TEST_P(NodeFinderBadData, EndsWithStatusOneAndWritesNothing)
     Program program("node-finder", {.directory = fault.directory});
     EXPECT_EQ(program.wait(), 1);
     EXPECT_EQ(program.out(), "");
+    if (!fault.refusal.empty()) {
+        EXPECT_EQ(program.err(), fault.refusal);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, NodeFinderBadData, dataFaults, dataFaultName);
 

@@ -117,6 +117,10 @@ TEST_P(WindmillBadData, SaysWhyAndEndsWithStatusOneWithoutAWindow)
         Program program(display, "windmill-vanes", {.directory = fault.directory});
         expectEndsWithoutWindow(program, "Windmill");
 
+        if (!fault.refusal.empty()) {
+            EXPECT_EQ(program.err(), fault.refusal);
+            continue;
+        }
         // readFile's message, for the first file that lets it down: outside
         // its folder, that is always the tower.
         std::string first = goodInPlace ? bad : "windmillTower.iv";

@@ -164,6 +164,10 @@ TEST_P(CameraWatchBadData, SaysWhatIsWrongAndEndsWithStatusOneWithoutAWindow)
     VirtualDisplay display;
     Program program(display, "camera-watch", {.arguments = {dish}, .directory = fault.directory});
     expectEndsWithoutWindow(program, "Camera Sensor");
+    if (!fault.refusal.empty()) {
+        EXPECT_EQ(program.err(), fault.refusal);
+        return;
+    }
     // Its own line, after whatever the toolkit said.
     std::string message = (fault.fileOpens ? "Could not read a scene from file " : "Could not open file ") + dish;
     std::vector<std::string> err = lines(program.err());

@@ -497,4 +497,4 @@ TEST_P(WithoutTheMap, TheGlobeIsDrawnPlain_AndTheProgramSaysNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, WithoutTheMap,
-                         ::testing::Combine(::testing::ValuesIn(globePrograms), dataFaults), faultName);
+                         ::testing::Combine(::testing::ValuesIn(globePrograms), imageFaults), faultName);

@@ -314,7 +314,7 @@ TEST_P(UnreadableImage, TheShapesAreDrawnUntexturedAndTheProgramSaysNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(TexturedPrograms, UnreadableImage,
-                         ::testing::Combine(::testing::Values("brick-cube", "brick-uv", "plane-projection"), dataFaults),
+                         ::testing::Combine(::testing::Values("brick-cube", "brick-uv", "plane-projection"), imageFaults),
                          [](const ::testing::TestParamInfo<UnreadableImage::ParamType> &info) {
                              std::string name = std::get<0>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');

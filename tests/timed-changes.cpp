@@ -174,6 +174,11 @@ TEST_P(TwinClocksBadData, SaysWhatIsWrongAndEndsWithStatusOne)
     DataFault fault = makeDataFault(GetParam(), "twin-clocks", "bird.iv");
     VirtualDisplay display;
     Program program(display, "twin-clocks", {.arguments = {bird}, .directory = fault.directory});
+    if (!fault.refusal.empty()) {
+        expectEndsWithoutWindow(program, "Two Timers");
+        EXPECT_EQ(program.err(), fault.refusal);
+        return;
+    }
     expectRefusedWith(program, (fault.fileOpens ? "Could not read a scene from file " : "Could not open file ") + bird + "\n");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, TwinClocksBadData, dataFaults, dataFaultName);

@@ -96,11 +96,47 @@ DataFault makeDataFault(DataFaultKind kind, const std::string &program, const st
         fs::permissions(locked.modelPath(file), fs::perms::none);
         return {file + " without read permission", locked.programDir(program), false};
     }
+    case DataFaultKind::IncludesItself: {
+        // A File node names a file beside the one it is in.
+        DataTree self("includes-itself-" + file);
+        self.write(file, "#Inventor V2.1 ascii\n\n# " + file + ": a cube, and this file again\n\n"
+                         "Separator { Cube {} File { name \"" + file + "\" } }\n");
+        return {file + " including itself", self.programDir(program), true,
+                "Cannot read file ../../Data/models/" + file + ": it includes itself\n"};
+    }
+    case DataFaultKind::IncludesEachOther: {
+        DataTree pair("includes-each-other-" + file);
+        std::string partner = "partner-of-" + file;
+        pair.write(file, "#Inventor V2.1 ascii\n\n# " + file + ": a cube, and " + partner + "\n\n"
+                         "Separator { Cube {} File { name \"" + partner + "\" } }\n");
+        pair.write(partner, "#Inventor V2.1 ascii\n\n# " + partner + ": a sphere, and " + file + "\n\n"
+                            "Separator { Sphere {} File { name \"" + file + "\" } }\n");
+        return {file + " and " + partner + " including each other", pair.programDir(program), true,
+                "Cannot read file ../../Data/models/" + file + ": it includes itself through ../../Data/models/" +
+                    partner + "\n"};
+    }
+    case DataFaultKind::NestedTooDeep: {
+        const int depth = 100000;
+        std::string text = "#Inventor V2.1 ascii\n\n# " + file + ": a cube inside 100 000 separators\n\n";
+        for (int i = 0; i < depth; ++i) text += "Separator {\n";
+        text += "Cube {}\n";
+        for (int i = 0; i < depth; ++i) text += "}\n";
+        DataTree deep("nested-too-deep-" + file);
+        deep.write(file, text);
+        return {file + " nested 100 000 separators deep", deep.programDir(program), true,
+                "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n"};
+    }
     }
     throw HarnessFailure("unknown data fault");
 }
 
 const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults =
+    ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
+                      DataFaultKind::NotInventor, DataFaultKind::Empty, DataFaultKind::Folder,
+                      DataFaultKind::RandomBytes, DataFaultKind::Truncated, DataFaultKind::Unreadable,
+                      DataFaultKind::IncludesItself, DataFaultKind::IncludesEachOther, DataFaultKind::NestedTooDeep);
+
+const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults =
     ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
                       DataFaultKind::NotInventor, DataFaultKind::Empty, DataFaultKind::Folder,
                       DataFaultKind::RandomBytes, DataFaultKind::Truncated, DataFaultKind::Unreadable);
@@ -119,6 +155,9 @@ std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info)
     case DataFaultKind::RandomBytes: return "RandomBytes";
     case DataFaultKind::Truncated: return "Truncated";
     case DataFaultKind::Unreadable: return "Unreadable";
+    case DataFaultKind::IncludesItself: return "IncludesItself";
+    case DataFaultKind::IncludesEachOther: return "IncludesEachOther";
+    case DataFaultKind::NestedTooDeep: return "NestedTooDeep";
     }
     return "Unknown";
 }
@@ -137,6 +176,9 @@ void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string 
     VirtualDisplay display;
     Program started(display, program, {.directory = fault.directory});
     expectEndsWithoutWindow(started, manifestEntry(program).title);
+    if (!fault.refusal.empty()) {
+        EXPECT_EQ(started.err(), fault.refusal);
+    }
 }
 
 } // namespace examples

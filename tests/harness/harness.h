@@ -385,8 +385,12 @@ private:
 // The ways a program's data file can let it down: started outside its own
 // folder, the file missing, a file with a syntax error, a file that is not
 // an Inventor file at all, an empty file, a folder where the file should be,
-// random bytes, the program's own file cut off halfway, and its own file
-// without read permission. A table of them, for parameterised tests:
+// random bytes, the program's own file cut off halfway, its own file
+// without read permission, and three scenes the toolkit's reader cannot
+// follow to their end: a file that includes itself (a File node naming it),
+// one that includes another that includes it back (partner-of-FILE), and a
+// scene nested 100 000 separators deep. A table of them, for parameterised
+// tests:
 //
 //   class InspectModelBadData : public DataFaultTest {};
 //   TEST_P(InspectModelBadData, EndsWithStatusOne)
@@ -400,16 +404,27 @@ private:
 // as root (see Program), so a file without read permission is one they
 // cannot open.
 enum class DataFaultKind {
-    OutsideItsFolder, Missing, SyntaxError, NotInventor, Empty, Folder, RandomBytes, Truncated, Unreadable
+    OutsideItsFolder, Missing, SyntaxError, NotInventor, Empty, Folder, RandomBytes, Truncated, Unreadable,
+    IncludesItself, IncludesEachOther, NestedTooDeep
 };
 struct DataFault {
     std::string what;
     std::string directory;  // the folder to start the program in
     bool fileOpens;  // the file is there and opens, and only reading it fails
+    // For the three scenes the reader cannot follow, all that any program
+    // that reads the file, by its path ../../Data/models/FILE, writes on
+    // standard error before it ends with status 1: the line that names the
+    // file and says why (examples/platform/scene-reading-limits.cpp). Empty
+    // for the other faults, which each program meets in its own way.
+    std::string refusal;
 };
 DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file);
 using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;
 extern const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults;
+// The same table without the three scenes the reader cannot follow, for
+// the images a program reads: an image holding a scene is one more file
+// that is not an image, as NotInventor and RandomBytes are already.
+extern const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // What a program that cannot do without its data does: it shows no window
@@ -417,7 +432,8 @@ void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 void expectEndsWithoutWindow(Program &program, const std::string &title);
 // The same for the program started with `file` let down as `kind` says, on a
 // display of its own: the whole of a bad-data test for a program that cannot
-// do without its data. Its window's title comes from the manifest.
+// do without its data. Its window's title comes from the manifest; for a
+// scene the reader cannot follow, standard error holds the refusal alone.
 void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string &program, const std::string &file);
 
 } // namespace examples

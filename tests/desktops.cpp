@@ -175,6 +175,16 @@ void enterPickingMode(Program &program, const Window &window)
     ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(10)));
 }
 
+// Whether the picture on the screen shows something of a colour where the
+// pointer goes to press at pixel `at` of the GL area: what the user aims at
+// is what the picture shows, not where the program says its scene lies.
+bool showsAt(const Window &window, std::pair<int, int> at, const ColourTest &colour)
+{
+    Rect gl = window.glArea();
+    Picture shot = window.shot();
+    return shot.fraction({gl.x + at.first - 3, gl.y + at.second - 3, 7, 7}, colour) > 0.5;
+}
+
 } // namespace
 
 TEST_P(ScaledScreen, TheWindowShowsWhatItShowsUnscaled)
@@ -240,6 +250,7 @@ TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
     std::optional<std::pair<int, int>> from = screenPoint(start.whole(), SbVec3f(1, 0, 0), window.glArea()),
                                        to = screenPoint(start.whole(), SbVec3f(2, 0, 0), window.glArea());
     ASSERT_TRUE(from && to);
+    ASSERT_TRUE(showsAt(window, *from, notBlack)) << "the picture shows no dragger where the pointer goes";
     window.drag(from->first, from->second, to->first, to->second);
     SceneDump after = program.waitForScene([](const SceneDump &d) {
         SoTranslate1Dragger *dragger = d.find<SoTranslate1Dragger>();
@@ -262,6 +273,7 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
         SceneDump now = program.dump();
         std::optional<std::pair<int, int>> at = screenPoint(now.whole(), where, window.glArea());
         ASSERT_TRUE(at);
+        ASSERT_TRUE(showsAt(window, *at, isNeutral)) << "the picture shows no " << tail << " where the pointer goes";
         window.click(at->first, at->second);
         EXPECT_TRUE(waitUntil([&] {
             auto all = program.selections();

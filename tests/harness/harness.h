@@ -1,6 +1,7 @@
 // harness.h - what the tests use to run the suite's programs as a user would.
 //
-//   VirtualDisplay  a private X server (Xvfb) with a window manager on it
+//   VirtualDisplay  a private X server (Xvfb) with a window manager on it,
+//                   or a Wayland session: weston with XWayland
 //   Program         one program started from a folder, its output captured,
 //                   its run time bounded
 //   Window          its top-level window: pictures, mouse and keys, resize,

@@ -51,6 +51,7 @@ TEST_P(OnAWaylandDesktop, DrawsThroughXWayland_AndClosesCleanly)
     Window window = program.window(p.title);
     Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
     EXPECT_GT(picture.fraction(notBlack), 0.01) << "the window stays empty";
+    EXPECT_LT(picture.fraction(isWhitish), 0.9) << "the OpenGL area is white";
     picture.save(testOutputDir() + "/" + p.name + ".png");
     window.close();
     EXPECT_EQ(program.wait(), 0) << program.err();
@@ -120,23 +121,25 @@ TEST(WaylandDesktop, AUsersOwnChoiceOfPlatformIsKept)
 namespace {
 
 // The ways a desktop asks Qt programs to scale: one factor for all screens,
-// or one for each screen (KDE's way), whole or not.
+// or one for each screen by its name (KDE's way; Xvfb's one screen is
+// "screen" to Qt), whole or not.
 struct Scaling {
-    const char *variable, *factor;
+    const char *variable, *value;
 };
-void PrintTo(const Scaling &s, std::ostream *out) { *out << s.variable << "=" << s.factor; }
+void PrintTo(const Scaling &s, std::ostream *out) { *out << s.variable << "=" << s.value; }
 std::string scalingName(const Scaling &s)
 {
     std::string name = std::string(s.variable) == "QT_SCALE_FACTOR" ? "All" : "PerScreen";
-    for (char c : std::string(s.factor)) name += c == '.' ? '_' : c;
+    std::string factor = s.value;
+    for (char c : factor.substr(factor.find('=') + 1)) name += c == '.' ? '_' : c;
     return name;
 }
 const Scaling scalings[] = {
-    {"QT_SCALE_FACTOR", "1.5"}, {"QT_SCALE_FACTOR", "2"},
-    {"QT_SCREEN_SCALE_FACTORS", "1.5"}, {"QT_SCREEN_SCALE_FACTORS", "2"},
+    {"QT_SCALE_FACTOR", "1.25"}, {"QT_SCALE_FACTOR", "1.5"}, {"QT_SCALE_FACTOR", "2"},
+    {"QT_SCREEN_SCALE_FACTORS", "screen=1.5"}, {"QT_SCREEN_SCALE_FACTORS", "screen=2"},
 };
 
-RunOptions scaled(const Scaling &s) { return {.environment = {{s.variable, s.factor}}}; }
+RunOptions scaled(const Scaling &s) { return {.environment = {{s.variable, s.value}}}; }
 
 // The program's whole window, once it stands still, and its scene's colour.
 struct Shown {

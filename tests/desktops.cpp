@@ -121,34 +121,45 @@ TEST(WaylandDesktop, AUsersOwnChoiceOfPlatformIsKept)
 namespace {
 
 // The ways a desktop asks Qt programs to scale: one factor for all screens,
-// or one for each screen by its name (KDE's way; Xvfb's one screen is
-// "screen" to Qt), whole or not.
+// whole or not; one for each screen by its name (KDE's way; Xvfb's one
+// screen is "screen" to Qt); or a factor from the screen's pixel density,
+// 2 on a screen of 192 dots per inch.
 struct Scaling {
-    const char *variable, *value;
+    const char *name, *variable, *value;
+    int dpi = 0;  // the screen's, if not the server's default
 };
-void PrintTo(const Scaling &s, std::ostream *out) { *out << s.variable << "=" << s.value; }
-std::string scalingName(const Scaling &s)
+void PrintTo(const Scaling &s, std::ostream *out)
 {
-    std::string name = std::string(s.variable) == "QT_SCALE_FACTOR" ? "All" : "PerScreen";
-    std::string factor = s.value;
-    for (char c : factor.substr(factor.find('=') + 1)) name += c == '.' ? '_' : c;
-    return name;
+    *out << s.variable << "=" << s.value;
+    if (s.dpi) *out << " at " << s.dpi << " dpi";
 }
+std::string scalingName(const Scaling &s) { return s.name; }
 const Scaling scalings[] = {
-    {"QT_SCALE_FACTOR", "1.25"}, {"QT_SCALE_FACTOR", "1.5"}, {"QT_SCALE_FACTOR", "2"},
-    {"QT_SCREEN_SCALE_FACTORS", "screen=1.5"}, {"QT_SCREEN_SCALE_FACTORS", "screen=2"},
+    {"All1_25", "QT_SCALE_FACTOR", "1.25"},
+    {"All1_5", "QT_SCALE_FACTOR", "1.5"},
+    {"All2", "QT_SCALE_FACTOR", "2"},
+    {"PerScreen1_5", "QT_SCREEN_SCALE_FACTORS", "screen=1.5"},
+    {"PerScreen2", "QT_SCREEN_SCALE_FACTORS", "screen=2"},
+    {"ByDensity", "QT_ENABLE_HIGHDPI_SCALING", "1", 192},
+    {"ByDensityOldName", "QT_AUTO_SCREEN_SCALE_FACTOR", "1", 192},
 };
 
 RunOptions scaled(const Scaling &s) { return {.environment = {{s.variable, s.value}}}; }
+std::vector<std::string> serverOptions(const Scaling &s)
+{
+    if (!s.dpi) return {};
+    return {"-dpi", std::to_string(s.dpi)};
+}
 
 // The program's whole window, once it stands still, and its scene's colour.
 struct Shown {
     Picture window;
     Placement scene;
 };
-Shown shownBy(const std::string &name, const ColourTest &colour, RunOptions options)
+Shown shownBy(const std::string &name, const ColourTest &colour, RunOptions options,
+              const std::vector<std::string> &server = {})
 {
-    VirtualDisplay display(1600, 1200);
+    VirtualDisplay display(1600, 1200, server);
     Program program(display, name, options);
     Window window = program.window(manifestEntry(name).title);
     window.waitForPicture([&](const Picture &p) { return p.fraction(colour) > 0.05; });
@@ -193,8 +204,9 @@ bool showsAt(const Window &window, std::pair<int, int> at, const ColourTest &col
 TEST_P(ScaledScreen, TheWindowShowsWhatItShowsUnscaled)
 {
     const ScaledPicture &c = GetParam();
-    Shown plain = shownBy(c.program, isRed, {});
-    Shown onScaled = shownBy(c.program, isRed, scaled(c.scaling));
+    // Unscaled on the same screen: a dense screen draws text larger anyway.
+    Shown plain = shownBy(c.program, isRed, {}, serverOptions(c.scaling));
+    Shown onScaled = shownBy(c.program, isRed, scaled(c.scaling), serverOptions(c.scaling));
     plain.window.save(testOutputDir() + "/unscaled.png");
     onScaled.window.save(testOutputDir() + "/scaled.png");
     // The scene fills the OpenGL area as it does unscaled: the cone where
@@ -221,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(All, ScaledScreen, ::testing::ValuesIn(scaledPictures()
 
 TEST_P(ScaledScreenInput, HitPath_APressPicksTheCopyUnderThePointer)
 {
-    VirtualDisplay display(1600, 1200);
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
     Program program(display, "hit-path", scaled(GetParam()));
     Window window = program.window("Pick Actions & Paths");
     Picture picture = window.waitForPicture(
@@ -244,7 +256,7 @@ TEST_P(ScaledScreenInput, HitPath_APressPicksTheCopyUnderThePointer)
 
 TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
 {
-    VirtualDisplay display(1600, 1200);
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
     Program program(display, "dragger-size", scaled(GetParam()));
     Window window = program.window("Dragger Edits Cone Radius");
     window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.02; });
@@ -266,7 +278,7 @@ TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
 
 TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
 {
-    VirtualDisplay display(1600, 1200);
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
     Program program(display, "handle-swap", scaled(GetParam()));
     Window window = program.window("Attaching Manipulators");
     window.waitForPicture([](const Picture &p) { return p.fraction(isNeutral) > 0.05; });

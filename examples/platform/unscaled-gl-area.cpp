@@ -22,16 +22,16 @@
 // left of its window) or 2 (a black window).
 //
 // This file is linked into every windowed program. Before main runs it takes
-// Qt's scaling out: the variables above leave the environment and Qt's
-// high-resolution scaling is switched off (Qt::AA_DisableHighDpiScaling).
-// Every window is then laid out in device pixels, as on an unscaled screen:
+// Qt's scaling out: the variables above leave the environment, before Qt
+// reads them when the application starts, and without them Qt 5 scales
+// nothing on X11. Every window is then laid out in device pixels, as on an
+// unscaled screen:
 // the scene fills its area and the mouse lands where the pointer is, at any
 // factor, whole or not. The price is that on a scaled screen the programs'
 // windows, buttons and text keep their unscaled size in pixels.
 
-#include <QtCore/QCoreApplication>
-
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -39,7 +39,6 @@ const bool unscaled = [] {
     for (const char *variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                                  "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO"})
         unsetenv(variable);
-    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
     return true;
 }();
 

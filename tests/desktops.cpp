@@ -6,9 +6,10 @@
 // sets its environment (XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY, DISPLAY
 // of XWayland) and with no Qt platform given by the tests: every windowed
 // program of the manifest must draw its picture and close with status 0
-// there. The scaled screens are Xvfb's, with the factors a desktop sets for
-// Qt: the window must show what it shows unscaled, and a click, a pick and
-// a dragger's drag must land where the pointer is.
+// there, and without an X server a program must say that it needs one. The
+// scaled screens are Xvfb's, with the settings a desktop makes for Qt on a
+// high-resolution screen: the window must show what it shows unscaled, and
+// a click, a pick and a dragger's drag must land where the pointer is.
 
 #include "harness.h"
 

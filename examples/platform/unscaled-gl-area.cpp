@@ -3,7 +3,7 @@
 // On a high-resolution screen desktops ask Qt programs to scale themselves:
 // QT_SCALE_FACTOR for every screen, QT_SCREEN_SCALE_FACTORS for each screen
 // (KDE sets it), QT_AUTO_SCREEN_SCALE_FACTOR or QT_ENABLE_HIGHDPI_SCALING
-// from the screen's pixel density. Qt then lays widgets out in its own
+// from the screen's pixel density, and the old QT_DEVICE_PIXEL_RATIO. Qt then lays widgets out in its own
 // units, each `factor` device pixels wide. The toolkit reckons with Qt's
 // device pixel ratio as a whole number, and gets both sizes wrong:
 //

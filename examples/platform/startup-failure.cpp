@@ -16,21 +16,44 @@
 // Qt application is still starting up into the exit the programs ask for: the message is
 // printed as Qt would print it, buffered output is flushed, and the process
 // ends with status 1. Fatal messages after start-up keep Qt's own handling.
+//
+// On a Wayland desktop the programs draw through XWayland (x11-on-wayland.cpp).
+// Where no X server runs beside the compositor (DISPLAY not set), Qt's
+// message speaks only of a platform plugin that could not be loaded, so one
+// more line says what is missing: an X server, XWayland.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
+bool isSet(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+bool waylandWithoutX()
+{
+    const char *session = std::getenv("XDG_SESSION_TYPE");
+    return !isSet("DISPLAY") && (isSet("WAYLAND_DISPLAY") || (session && std::strcmp(session, "wayland") == 0));
+}
+
 void exitOnStartupFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && QCoreApplication::startingUp()) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        if (waylandWithoutX())
+            std::fprintf(stderr, "%s: this program draws through X11 and needs an X server: on a Wayland "
+                                 "desktop, XWayland (DISPLAY is not set).\n",
+                         program_invocation_short_name);
         std::fflush(nullptr);
         // _exit, not exit: the toolkit is half started, and running its
         // clean-up handlers now could crash on the way out.

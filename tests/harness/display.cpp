@@ -1,11 +1,15 @@
-// display.cpp - a private X server with a window manager, and the Xlib
-// calls the other harness files share.
+// display.cpp - a private X server with a window manager, or a Wayland
+// compositor with XWayland, and the Xlib calls the other harness files share.
 
 #include "internal.h"
 
 #include <cstring>
+#include <filesystem>
+#include <regex>
 
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -94,6 +98,49 @@ VirtualDisplay::VirtualDisplay(int width, int height, const std::vector<std::str
                            dir + "/openbox.log");
     if (!waitUntil([&] { return cardinal(x_, DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK") > 0; }, Seconds(20)))
         throw HarnessFailure("the window manager did not start: see " + dir + "/openbox.log");
+    session_ = {{"DISPLAY", name_}, {"XDG_SESSION_TYPE", "x11"}};
+}
+
+VirtualDisplay::VirtualDisplay(const WaylandSession &session)
+{
+    // The compositor's socket lies in the session's runtime folder, which
+    // only its user may enter; a short path, as a socket's must be.
+    std::string dir = testOutputDir(), log = dir + "/weston.log";
+    char runtimeTemplate[] = "/tmp/examples-wayland-XXXXXX";
+    if (!mkdtemp(runtimeTemplate)) throw HarnessFailure("cannot make a runtime folder for weston");
+    std::string runtime = runtime_ = runtimeTemplate;
+    std::vector<std::string> env = currentEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) unsetVariable(env, variable);
+    setVariable(env, "XDG_RUNTIME_DIR", runtime);
+    // The software renderer gives the headless screen a picture; --debug
+    // lets the screenshooter take it.
+    std::vector<std::string> command = {"weston", "--backend=headless-backend.so", "--use-pixman",
+                                        "--width=" + std::to_string(session.width),
+                                        "--height=" + std::to_string(session.height), "--socket=wayland-0",
+                                        "--no-config", "--idle-time=0", "--debug", "--log=" + log};
+    if (session.xwayland) command.push_back("--xwayland");
+    server_ = spawn(command, findInPath("weston"), dir, env, dir + "/weston.out", dir + "/weston.out");
+    // Weston says in its log which X display XWayland will answer on; it
+    // starts XWayland when the first X client connects.
+    std::smatch found;
+    std::regex listening("xserver listening on display (:[0-9]+)");
+    bool up = waitUntil([&] {
+        std::string text = fileExists(log) ? readText(log) : "";
+        if (session.xwayland && !std::regex_search(text, found, listening)) return false;
+        return text.find("launching '") != std::string::npos && fileExists(runtime + "/wayland-0");
+    }, Seconds(20));
+    if (!up) throw HarnessFailure("weston did not start: see " + log);
+    session_ = {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", runtime}};
+    if (!session.xwayland) return;
+    name_ = found[1];
+    session_["DISPLAY"] = name_;
+    rootless_ = true;
+    waitUntil([&] { return (x_ = XOpenDisplay(name_.c_str())) != nullptr; }, Seconds(20));
+    if (!x_) throw HarnessFailure("cannot connect to XWayland on " + name_ + ": see " + log);
+    XSetErrorHandler(ignoreXErrors);
+    // Weston's own window manager for X windows.
+    if (!waitUntil([&] { return cardinal(x_, DefaultRootWindow(x_), "_NET_SUPPORTING_WM_CHECK") > 0; }, Seconds(20)))
+        throw HarnessFailure("weston's X window manager did not start: see " + log);
 }
 
 VirtualDisplay::~VirtualDisplay()
@@ -101,15 +148,59 @@ VirtualDisplay::~VirtualDisplay()
     stop(windowManager_, SIGTERM);
     if (x_) XCloseDisplay(x_);
     stop(server_, SIGTERM);
+    if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
+}
+
+// The windows below `parent` that a window manager manages: those it has
+// given an ICCCM state.
+static void managedWindows(Display *x, ::Window parent, std::vector<unsigned long> &found)
+{
+    ::Window root, up, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(x, parent, &root, &up, &children, &n)) return;
+    for (unsigned int i = 0; i < n; ++i) {
+        if (!windowList(x, children[i], "WM_STATE").empty())
+            found.push_back(children[i]);
+        else
+            managedWindows(x, children[i], found);
+    }
+    if (children) XFree(children);
 }
 
 std::vector<unsigned long> VirtualDisplay::clientWindows() const
 {
+    if (!x_) return {};
+    // Weston's window manager keeps no list of its clients.
+    if (rootless_) {
+        std::vector<unsigned long> found;
+        managedWindows(x_, DefaultRootWindow(x_), found);
+        return found;
+    }
     return windowList(x_, DefaultRootWindow(x_), "_NET_CLIENT_LIST");
+}
+
+Picture VirtualDisplay::compositorShot() const
+{
+    auto runtime = session_.find("XDG_RUNTIME_DIR");
+    if (session_.count("WAYLAND_DISPLAY") == 0 || runtime == session_.end()) return Picture();
+    // The screenshooter writes its picture into the folder it runs in.
+    std::string dir = testOutputDir() + "/compositor-" + std::to_string(nextOutputNumber());
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> env = currentEnvironment();
+    for (const auto &[k, v] : session_) setVariable(env, k, v);
+    pid_t shooter = spawn({"weston-screenshooter"}, findInPath("weston-screenshooter"), dir, env,
+                          dir + "/screenshooter.log", dir + "/screenshooter.log");
+    int raw = 0;
+    bool ended = waitUntil([&] { return waitpid(shooter, &raw, WNOHANG) == shooter; }, Seconds(20));
+    if (!ended) stop(shooter, SIGKILL);
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".png") return Picture::load(entry.path().string());
+    throw HarnessFailure("the compositor gave no picture: see " + dir + "/screenshooter.log");
 }
 
 std::string VirtualDisplay::titleOf(unsigned long window) const
 {
+    if (!x_) return "";
     Atom type;
     int format;
     unsigned long count, after;

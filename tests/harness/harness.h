@@ -1,6 +1,7 @@
 // harness.h - what the tests use to run the suite's programs as a user would.
 //
-//   VirtualDisplay  a private X server (Xvfb) with a window manager on it
+//   VirtualDisplay  a private X server (Xvfb) with a window manager on it,
+//                   or a Wayland session: weston with XWayland
 //   Program         one program started from a folder, its output captured,
 //                   its run time bounded
 //   Window          its top-level window: pictures, mouse and keys, resize,
@@ -162,24 +163,49 @@ std::optional<Quadrant> quadrantOf(Rgb c);
 // toolkit's texture nodes read them.
 void writeSgiImage(const std::string &path, const Picture &picture);
 
+// A Wayland desktop instead of a bare X server: weston's headless backend
+// as the compositor (drawing with its software renderer, so that it has a
+// picture of its screen) with XWayland beside it as the X server, or with
+// no X server at all.
+struct WaylandSession {
+    bool xwayland = true;
+    int width = 1024, height = 768;
+};
+
 class VirtualDisplay {
 public:
     VirtualDisplay(int width = 1024, int height = 768);
     // With more options for Xvfb, e.g. {"-extension", "GLX"}: a server without GLX.
     VirtualDisplay(int width, int height, const std::vector<std::string> &serverOptions);
+    explicit VirtualDisplay(const WaylandSession &session);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
-    const std::string &name() const { return name_; }  // ":N"
+    const std::string &name() const { return name_; }  // ":N"; empty without an X server
     Display *connection() const { return x_; }
     pid_t windowManager() const { return windowManager_; }  // to stall it, as a busy desktop does
+    // What a desktop's session sets for the programs started in it: DISPLAY
+    // and XDG_SESSION_TYPE=x11 on an X server; on a Wayland session
+    // XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY, XDG_RUNTIME_DIR (where its
+    // socket lies) and DISPLAY of XWayland. No Qt platform: the programs
+    // choose their own.
+    const std::map<std::string, std::string> &session() const { return session_; }
+    // XWayland runs rootless: its root window holds no picture, and each
+    // window is read by itself.
+    bool rootless() const { return rootless_; }
     // Top-level client windows the window manager knows of.
     std::vector<unsigned long> clientWindows() const;
     std::string titleOf(unsigned long window) const;
+    // The compositor's own picture of its whole screen, what a user of the
+    // Wayland session sees (weston's screenshooter); empty on an X server.
+    Picture compositorShot() const;
 private:
     pid_t server_ = -1, windowManager_ = -1;
     std::string name_;
     Display *x_ = nullptr;
+    std::map<std::string, std::string> session_;
+    bool rootless_ = false;
+    std::string runtime_;  // a Wayland session's runtime folder
 };
 
 struct RunOptions {
@@ -284,7 +310,7 @@ public:
     const std::chrono::steady_clock::time_point &started() const { return started_; }
     bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
 private:
-    void start(const std::string &display, const std::string &name, RunOptions options);
+    void start(const VirtualDisplay *display, const std::string &name, RunOptions options);
     pid_t pid_ = -1;
     int status_ = -1;
     std::string name_, outPath_, errPath_, inspectDir_;

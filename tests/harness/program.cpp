@@ -23,16 +23,16 @@ namespace examples {
 
 Program::Program(const VirtualDisplay &display, const std::string &name, RunOptions options) : display_(&display)
 {
-    start(display.name(), name, std::move(options));
+    start(&display, name, std::move(options));
 }
 
 Program::Program(const std::string &name, RunOptions options)
 {
     options.inspect = false;
-    start("", name, std::move(options));
+    start(nullptr, name, std::move(options));
 }
 
-void Program::start(const std::string &display, const std::string &name, RunOptions options)
+void Program::start(const VirtualDisplay *display, const std::string &name, RunOptions options)
 {
     std::string out = testOutputDir();
     int n = nextOutputNumber();
@@ -41,15 +41,20 @@ void Program::start(const std::string &display, const std::string &name, RunOpti
     errPath_ = stem + ".stderr";
     timeout_ = options.timeout;
 
+    // The desktop the tests run on does not reach the programs: they get
+    // the session of their display (VirtualDisplay::session), and neither a
+    // Qt platform nor a screen scale factor unless a test gives one.
     std::vector<std::string> env = currentEnvironment();
-    unsetVariable(env, "DISPLAY");
-    unsetVariable(env, "LD_PRELOAD");
-    if (!display.empty()) setVariable(env, "DISPLAY", display);
+    for (const char *variable : {"DISPLAY", "LD_PRELOAD", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                                 "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO"})
+        unsetVariable(env, variable);
     std::string runtime = out + "/runtime";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
     setVariable(env, "XDG_RUNTIME_DIR", runtime);
-    setVariable(env, "QT_QPA_PLATFORM", "xcb");
+    if (display)
+        for (const auto &[k, v] : display->session()) setVariable(env, k, v);
     if (options.inspect) {
         inspectDir_ = stem + ".inspect";
         fs::create_directories(inspectDir_);

@@ -3,6 +3,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,6 +44,23 @@ Picture Window::shot() const
 {
     Display *x = display_.connection();
     Rect g = geometry();
+    if (display_.rootless()) {
+        // XWayland's root window holds no picture: the window's own pixels,
+        // what the X server hands the compositor to show.
+        XImage *image = XGetImage(x, id_, 0, 0, g.width, g.height, AllPlanes, ZPixmap);
+        if (!image) throw HarnessFailure("cannot read the window");
+        std::vector<unsigned char> rgb(size_t(g.width) * g.height * 3, 0);
+        for (int y = 0; y < g.height; ++y)
+            for (int xx = 0; xx < g.width; ++xx) {
+                unsigned long p = XGetPixel(image, xx, y);
+                unsigned char *o = &rgb[3 * (size_t(y) * g.width + xx)];
+                o[0] = (p & image->red_mask) >> __builtin_ctzl(image->red_mask);
+                o[1] = (p & image->green_mask) >> __builtin_ctzl(image->green_mask);
+                o[2] = (p & image->blue_mask) >> __builtin_ctzl(image->blue_mask);
+            }
+        XDestroyImage(image);
+        return Picture(g.width, g.height, std::move(rgb));
+    }
     int sw = DisplayWidth(x, DefaultScreen(x)), sh = DisplayHeight(x, DefaultScreen(x));
     // Taken from the screen, as a person sees it; parts off the screen stay black.
     int x0 = std::max(0, g.x), y0 = std::max(0, g.y);
@@ -199,7 +217,23 @@ void Window::close() const
 {
     // What a click on the title bar's close button does: the window
     // manager is asked, and it asks the program.
-    sendToWindowManager(display_.connection(), id_, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+    if (!display_.rootless()) {
+        sendToWindowManager(display_.connection(), id_, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+        return;
+    }
+    // Weston's window manager takes no such request; its close button asks
+    // the program itself, as this does.
+    Display *x = display_.connection();
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id_;
+    e.xclient.message_type = atom(x, "WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(atom(x, "WM_DELETE_WINDOW"));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, id_, False, NoEventMask, &e);
+    XSync(x, False);
 }
 
 

@@ -1,0 +1,56 @@
+// x11-on-wayland.cpp - draw through XWayland on a Wayland desktop.
+//
+// Most desktops today (GNOME, KDE and others) start a Wayland session and
+// set XDG_SESSION_TYPE=wayland, and Qt 5 then opens its windows on its
+// Wayland platform. There the toolkit's OpenGL area draws nothing: the
+// window comes up with its title and frame, and a white area where the
+// scene should be. The toolkit's area is a QGLWidget inside the
+// component's window, and on Qt 5's Wayland platform a QGLWidget inside
+// another widget is painted but never shown (one that is a window of its
+// own does show). On Qt's X11 platform the same program draws its scene,
+// through XWayland, the X server these sessions run beside the compositor.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and start first-shape in a Wayland session (XDG_SESSION_TYPE=wayland and
+// WAYLAND_DISPLAY set), for instance under weston's headless backend with
+// XWayland (the README has the commands): its window is white.
+//
+// This file is linked into every windowed program. Before main runs, when
+// the user has chosen no Qt platform (QT_QPA_PLATFORM unset or empty), it
+// chooses Qt's X11 platform, xcb: what Qt chooses anyway on an X11 desktop,
+// and on a Wayland desktop the way through XWayland. Where no X server runs
+// (no DISPLAY), start-up then fails as it does on any desktop without a
+// display, and startup-failure.cpp says that the program needs one.
+//
+// A platform the user chose is kept: QT_QPA_PLATFORM, or a -platform
+// argument (Qt takes that before the environment). So is a chosen Wayland
+// platform, for a Qt whose Wayland platform shows the area; once the
+// application has started on it, one line on standard error says that the
+// area may stay white there and how to draw through XWayland instead.
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const bool x11Chosen = [] {
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+void warnOnWayland()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::fprintf(stderr,
+                     "%s: on Qt's Wayland platform the OpenGL area may stay white; "
+                     "QT_QPA_PLATFORM=xcb draws it through XWayland.\n",
+                     qPrintable(QCoreApplication::applicationName()));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(warnOnWayland)

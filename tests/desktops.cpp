@@ -1,0 +1,301 @@
+// The programs on the desktops most users have today: a Wayland session
+// with XWayland beside the compositor, a Wayland session without any X
+// server, and a high-resolution screen that asks Qt programs to scale.
+//
+// The Wayland sessions are weston's, headless, set up as a desktop session
+// sets its environment (XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY, DISPLAY
+// of XWayland) and with no Qt platform given by the tests: every windowed
+// program of the manifest must draw its picture and close with status 0
+// there, and without an X server a program must say that it needs one. The
+// scaled screens are Xvfb's, with the settings a desktop makes for Qt on a
+// high-resolution screen: the window must show what it shows unscaled, and
+// a click, a pick and a dragger's drag must land where the pointer is.
+
+#include "harness.h"
+
+#include <Inventor/draggers/SoTranslate1Dragger.h>
+#include <Inventor/nodes/SoCone.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace examples;
+
+namespace {
+
+std::vector<ProgramEntry> windowedPrograms()
+{
+    std::vector<ProgramEntry> chosen;
+    for (const auto &e : manifest())
+        if (e.windowed()) chosen.push_back(e);
+    return chosen;
+}
+
+const char waylandOnlyNote[] = "needs an X server: on a Wayland desktop, XWayland";
+
+bool isLitGrey(Rgb c) { return c.r > 60 && std::abs(c.r - c.g) < 15 && std::abs(c.g - c.b) < 15; }
+
+class OnAWaylandDesktop : public ::testing::TestWithParam<ProgramEntry> {};
+
+} // namespace
+
+// ------------------------------------------------------------ Wayland sessions
+
+TEST_P(OnAWaylandDesktop, DrawsThroughXWayland_AndClosesCleanly)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay desktop(WaylandSession{});
+    Program program(desktop, p.name, {.arguments = p.arguments});
+    // An X window at all: on Qt's Wayland platform the window would be the
+    // compositor's alone.
+    Window window = program.window(p.title);
+    Picture picture = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
+    EXPECT_GT(picture.fraction(notBlack), 0.01) << "the window stays empty";
+    EXPECT_LT(picture.fraction(isWhitish), 0.9) << "the OpenGL area is white";
+    picture.save(testOutputDir() + "/" + p.name + ".png");
+    window.close();
+    EXPECT_EQ(program.wait(), 0) << program.err();
+}
+INSTANTIATE_TEST_SUITE_P(All, OnAWaylandDesktop, ::testing::ValuesIn(windowedPrograms()),
+                         [](const auto &info) { return caseName(info.param.name); });
+
+TEST(WaylandDesktop, TheCompositorShowsTheScene_AsTheWindowHoldsIt)
+{
+    // What the user sees is the compositor's screen: the red cone the
+    // window holds is on it, as many pixels as in the window.
+    VirtualDisplay desktop(WaylandSession{});
+    Program program(desktop, "first-shape");
+    Window window = program.window("Hello Cone");
+    Picture inWindow = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.1; });
+    ASSERT_GT(inWindow.fraction(isRed), 0.1) << "no cone in the window";
+    long redInWindow = std::lround(inWindow.fraction(isRed) * inWindow.width() * inWindow.height());
+    Picture screen;
+    long redOnScreen = 0;
+    waitUntil([&] {
+        screen = desktop.compositorShot();
+        redOnScreen = std::lround(screen.fraction(isRed) * screen.width() * screen.height());
+        return std::abs(redOnScreen - redInWindow) < redInWindow / 10;
+    }, Seconds(20));
+    screen.save(testOutputDir() + "/screen.png");
+    EXPECT_NEAR(double(redOnScreen), double(redInWindow), redInWindow / 10.0) << "see screen.png";
+}
+
+TEST(WaylandDesktop, WithoutAnXServer_SaysItNeedsXWayland_AndEndsWithStatusOne)
+{
+    VirtualDisplay desktop(WaylandSession{.xwayland = false});
+    for (const char *name : {"first-shape", "inspect-shape"}) {
+        SCOPED_TRACE(name);
+        Program program(desktop, name);
+        EXPECT_EQ(program.wait(), 1) << program.err();
+        EXPECT_NE(program.err().find(waylandOnlyNote), std::string::npos) << program.err();
+    }
+}
+
+TEST(WaylandDesktop, AUsersOwnChoiceOfPlatformIsKept)
+{
+    VirtualDisplay desktop(WaylandSession{});
+    {
+        // X11, chosen by the user: drawn through XWayland, nothing said.
+        Program program(desktop, "first-shape", {.environment = {{"QT_QPA_PLATFORM", "xcb"}}});
+        Window window = program.window("Hello Cone");
+        Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.1; });
+        EXPECT_GT(picture.fraction(isRed), 0.1);
+        window.close();
+        EXPECT_EQ(program.wait(), 0);
+        EXPECT_EQ(program.err(), "");
+    }
+    {
+        // Wayland, chosen by the user: kept, with one line saying what to
+        // expect there; the window is the compositor's, none comes on X.
+        Program program(desktop, "first-shape", {.environment = {{"QT_QPA_PLATFORM", "wayland"}}});
+        ASSERT_TRUE(waitUntil([&] { return program.err().find("QT_QPA_PLATFORM=xcb") != std::string::npos; },
+                              Seconds(30)))
+            << "no word about the Wayland platform; stderr: " << program.err();
+        EXPECT_TRUE(program.running());
+        EXPECT_TRUE(desktop.clientWindows().empty()) << "the program went to X after all";
+    }
+}
+
+// ----------------------------------------------------------- scaled screens
+
+namespace {
+
+// The ways a desktop asks Qt programs to scale: one factor for all screens,
+// whole or not; one for each screen by its name (KDE's way; Xvfb's one
+// screen is "screen" to Qt); or a factor from the screen's pixel density,
+// 2 on a screen of 192 dots per inch.
+struct Scaling {
+    const char *name, *variable, *value;
+    int dpi = 0;  // the screen's, if not the server's default
+};
+void PrintTo(const Scaling &s, std::ostream *out)
+{
+    *out << s.variable << "=" << s.value;
+    if (s.dpi) *out << " at " << s.dpi << " dpi";
+}
+std::string scalingName(const Scaling &s) { return s.name; }
+const Scaling scalings[] = {
+    {"All1_25", "QT_SCALE_FACTOR", "1.25"},
+    {"All1_5", "QT_SCALE_FACTOR", "1.5"},
+    {"All2", "QT_SCALE_FACTOR", "2"},
+    {"PerScreen1_5", "QT_SCREEN_SCALE_FACTORS", "screen=1.5"},
+    {"PerScreen2", "QT_SCREEN_SCALE_FACTORS", "screen=2"},
+    {"ByDensity", "QT_ENABLE_HIGHDPI_SCALING", "1", 192},
+    {"ByDensityOldName", "QT_AUTO_SCREEN_SCALE_FACTOR", "1", 192},
+};
+
+RunOptions scaled(const Scaling &s) { return {.environment = {{s.variable, s.value}}}; }
+std::vector<std::string> serverOptions(const Scaling &s)
+{
+    if (!s.dpi) return {};
+    return {"-dpi", std::to_string(s.dpi)};
+}
+
+// The program's whole window, once it stands still, and its scene's colour.
+struct Shown {
+    Picture window;
+    Placement scene;
+};
+Shown shownBy(const std::string &name, const ColourTest &colour, RunOptions options,
+              const std::vector<std::string> &server = {})
+{
+    VirtualDisplay display(1600, 1200, server);
+    Program program(display, name, options);
+    Window window = program.window(manifestEntry(name).title);
+    window.waitForPicture([&](const Picture &p) { return p.fraction(colour) > 0.05; });
+    window.waitForStillPicture();
+    Shown shown{window.shot(), {}};
+    shown.scene = placement(shown.window, colour);
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    return shown;
+}
+
+struct ScaledPicture {
+    const char *program;
+    Scaling scaling;
+};
+void PrintTo(const ScaledPicture &c, std::ostream *out) { *out << c.program << " "; PrintTo(c.scaling, out); }
+
+class ScaledScreen : public ::testing::TestWithParam<ScaledPicture> {};
+class ScaledScreenInput : public ::testing::TestWithParam<Scaling> {};
+
+// An examiner viewer starts in viewing mode; Escape lets the mouse reach
+// the scene's draggers and selection.
+void enterPickingMode(Program &program, const Window &window)
+{
+    window.focus();
+    window.key("Escape");
+    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(10)));
+}
+
+// Whether the picture on the screen shows something of a colour where the
+// pointer goes to press at pixel `at` of the GL area: what the user aims at
+// is what the picture shows, not where the program says its scene lies.
+bool showsAt(const Window &window, std::pair<int, int> at, const ColourTest &colour)
+{
+    Rect gl = window.glArea();
+    Picture shot = window.shot();
+    return shot.fraction({gl.x + at.first - 3, gl.y + at.second - 3, 7, 7}, colour) > 0.5;
+}
+
+} // namespace
+
+TEST_P(ScaledScreen, TheWindowShowsWhatItShowsUnscaled)
+{
+    const ScaledPicture &c = GetParam();
+    // Unscaled on the same screen: a dense screen draws text larger anyway.
+    Shown plain = shownBy(c.program, isRed, {}, serverOptions(c.scaling));
+    Shown onScaled = shownBy(c.program, isRed, scaled(c.scaling), serverOptions(c.scaling));
+    plain.window.save(testOutputDir() + "/unscaled.png");
+    onScaled.window.save(testOutputDir() + "/scaled.png");
+    // The scene fills the OpenGL area as it does unscaled: the cone where
+    // it was, as large as it was, and hardly a pixel otherwise.
+    EXPECT_NEAR(onScaled.scene.left, plain.scene.left, 0.02);
+    EXPECT_NEAR(onScaled.scene.top, plain.scene.top, 0.02);
+    EXPECT_NEAR(onScaled.scene.right, plain.scene.right, 0.02);
+    EXPECT_NEAR(onScaled.scene.bottom, plain.scene.bottom, 0.02);
+    EXPECT_LT(onScaled.window.differences(plain.window), long(plain.window.width()) * plain.window.height() / 100)
+        << "see unscaled.png and scaled.png";
+}
+
+// A render area and an examiner viewer, at each scaling.
+std::vector<ScaledPicture> scaledPictures()
+{
+    std::vector<ScaledPicture> all;
+    for (const char *program : {"first-shape", "inspect-shape"})
+        for (const Scaling &s : scalings) all.push_back({program, s});
+    return all;
+}
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreen, ::testing::ValuesIn(scaledPictures()), [](const auto &info) {
+    return caseName(info.param.program) + "_" + scalingName(info.param.scaling);
+});
+
+TEST_P(ScaledScreenInput, HitPath_APressPicksTheCopyUnderThePointer)
+{
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
+    Program program(display, "hit-path", scaled(GetParam()));
+    Window window = program.window("Pick Actions & Paths");
+    Picture picture = window.waitForPicture(
+        [](const Picture &p) { return p.fraction(isRed) > 0.02 && p.fraction(isLitGrey) > 0.02; });
+    std::optional<std::pair<int, int>> red = inside(picture, isRed), grey = inside(picture, isLitGrey);
+    ASSERT_TRUE(red && grey) << "no clear spot on each copy";
+    // The red copy is the second instance, after the material and the
+    // translation: its written path holds both; the grey one's neither.
+    window.click(red->first, red->second);
+    ASSERT_TRUE(waitUntil([&] { return program.out().find("#Inventor") != std::string::npos; }, Seconds(10)))
+        << "the press over the red copy picked nothing";
+    std::string first = program.out();
+    window.click(grey->first, grey->second);
+    ASSERT_TRUE(waitUntil([&] { return program.out().size() > first.size(); }, Seconds(10)))
+        << "the press over the grey copy picked nothing";
+    std::string second = program.out().substr(first.size());
+    EXPECT_NE(first.find("Translation"), std::string::npos) << "the red copy's press picked another:\n" << first;
+    EXPECT_EQ(second.find("Translation"), std::string::npos) << "the grey copy's press picked another:\n" << second;
+}
+
+TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
+{
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
+    Program program(display, "dragger-size", scaled(GetParam()));
+    Window window = program.window("Dragger Edits Cone Radius");
+    window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.02; });
+    enterPickingMode(program, window);
+    SceneDump start = program.dump();
+    std::optional<std::pair<int, int>> from = screenPoint(start.whole(), SbVec3f(1, 0, 0), window.glArea()),
+                                       to = screenPoint(start.whole(), SbVec3f(2, 0, 0), window.glArea());
+    ASSERT_TRUE(from && to);
+    ASSERT_TRUE(showsAt(window, *from, notBlack)) << "the picture shows no dragger where the pointer goes";
+    window.drag(from->first, from->second, to->first, to->second);
+    SceneDump after = program.waitForScene([](const SceneDump &d) {
+        SoTranslate1Dragger *dragger = d.find<SoTranslate1Dragger>();
+        return dragger && std::fabs(dragger->translation.getValue()[0] - 2) < 0.05f;
+    });
+    SoCone *cone = after.find<SoCone>();
+    ASSERT_TRUE(cone);
+    EXPECT_NEAR(cone->bottomRadius.getValue(), 2, 0.05) << "the dragger did not follow the pointer to x = 2";
+}
+
+TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
+{
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
+    Program program(display, "handle-swap", scaled(GetParam()));
+    Window window = program.window("Attaching Manipulators");
+    window.waitForPicture([](const Picture &p) { return p.fraction(isNeutral) > 0.05; });
+    enterPickingMode(program, window);
+    for (auto [where, tail] : {std::pair{SbVec3f(-4, 0, 0), "Cube"}, std::pair{SbVec3f(0, 0, 0), "Sphere"}}) {
+        SCOPED_TRACE(tail);
+        SceneDump now = program.dump();
+        std::optional<std::pair<int, int>> at = screenPoint(now.whole(), where, window.glArea());
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(showsAt(window, *at, isNeutral)) << "the picture shows no " << tail << " where the pointer goes";
+        window.click(at->first, at->second);
+        EXPECT_TRUE(waitUntil([&] {
+            auto all = program.selections();
+            return all.size() == 1 && all[0].size() == 1 && all[0][0].tailType() == tail;
+        }, Seconds(10))) << "the click did not select the " << tail;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
+                         [](const auto &info) { return scalingName(info.param); });

@@ -122,7 +122,8 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
             EXPECT_TRUE(waitUntil([&] { return !compareWithReference(last, window.shot()).alike(); }, Seconds(15)))
                 << "no frame after " << moments[i - 1];
         }
-        expectReference(window, moments[i]);
+        // Within the first frame's 5 seconds.
+        expectReference(window, moments[i], Seconds(4));
     }
     EXPECT_EQ(program.wait(Seconds(120)), 0);
 }

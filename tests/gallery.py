@@ -9,8 +9,16 @@ picture of its window (NAME.png), or for a console program the first lines
 it printed (NAME.txt).
 
 After writing, the page is read back: an entry for every program, and every
-picture and link leading to a file that is there. Anything missing is
-listed on standard error and the exit status is 1.
+picture and link leading to a file that is there; and every program with a
+window has its reviewed reference pictures, SOURCE/tests/references/NAME/
+(start.png at least). Anything missing is listed on standard error and the
+exit status is 1.
+
+It also writes BUILD/gallery/review.html, the review page of reference
+pictures: for each picture that changed (BUILD/gallery/review/NAME/MOMENT,
+left there by ./suite references, or by a test whose window no longer looks
+like its reference) the reference, the new picture and their difference side
+by side. With --review-only it writes that page alone.
 """
 
 import argparse
@@ -151,7 +159,64 @@ class Links(html.parser.HTMLParser):
             self.entries.append(attrs.get("id"))
 
 
-def check(index, names, programs):
+REVIEW_STYLE = """body{font-family:sans-serif;margin:2em}
+div.change{margin-bottom:2em}
+figure{display:inline-block;vertical-align:top;margin:0 1em 0 0}
+figure img{border:1px solid #888;background:#000;max-width:520px}
+figcaption{font-size:9pt}"""
+
+
+def changed_pictures(review):
+    """(program, moment, kinds there) for each picture of the review folder."""
+    found = []
+    if not os.path.isdir(review):
+        return found
+    for program in sorted(os.listdir(review)):
+        folder = os.path.join(review, program)
+        if not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".new.png"):
+                moment = name[: -len(".new.png")]
+                kinds = [k for k in ("reference", "new", "difference")
+                         if os.path.isfile(os.path.join(folder, f"{moment}.{k}.png"))]
+                found.append((program, moment, kinds))
+    return found
+
+
+def write_review(build):
+    gallery = os.path.join(build, "gallery")
+    os.makedirs(gallery, exist_ok=True)
+    changes = changed_pictures(os.path.join(gallery, "review"))
+    page = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>Reference pictures to review</title>',
+            f"<style>{REVIEW_STYLE}</style></head><body><h1>Reference pictures to review</h1>"]
+    if not changes:
+        page.append("<p>No picture differs from its reference.</p>")
+    else:
+        page.append(f"<p>{len(changes)} pictures differ from their references (tests/references/NAME/MOMENT.png). "
+                    "Look at each beside the program's lesson; <code>git diff --stat tests/references</code> "
+                    "lists what <code>./suite references</code> rewrote, <code>git checkout tests/references/NAME</code> "
+                    "puts a program's back. In the difference, red pixels differ beyond the rule, yellow ones by "
+                    "less.</p>")
+    captions = {"reference": "reference", "new": "new picture", "difference": "difference"}
+    for program, moment, kinds in changes:
+        page.append(f'<div class="change" id="{html.escape(program)}-{html.escape(moment)}">'
+                    f"<h2><code>{html.escape(program)}</code> {html.escape(moment)}</h2>")
+        if "reference" not in kinds:
+            page.append("<p>No reference before: a new one.</p>")
+        for kind in kinds:
+            src = f"review/{program}/{moment}.{kind}.png"
+            page.append(f'<figure><img src="{html.escape(src)}" alt="{html.escape(kind)}">'
+                        f"<figcaption>{captions[kind]}</figcaption></figure>")
+        page.append("</div>")
+    page.append("</body></html>")
+    path = os.path.join(gallery, "review.html")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(page) + "\n")
+    return path, changes
+
+
+def check(index, names, programs, source_dir):
     """What is wrong with the written page, one line each."""
     gallery = os.path.dirname(index)
     page = Links()
@@ -164,8 +229,12 @@ def check(index, names, programs):
         if component == "console":
             if not os.path.isfile(os.path.join(gallery, name + ".txt")):
                 faults.append(f"{name}.txt, what {name} prints, is missing")
-        elif f"{name}.png" not in page.links:
-            faults.append(f"no picture for {name}")
+        else:
+            if f"{name}.png" not in page.links:
+                faults.append(f"no picture for {name}")
+            if not os.path.isfile(os.path.join(source_dir, "tests", "references", name, "start.png")):
+                faults.append(f"{name} has no reference pictures (tests/references/{name}/start.png): "
+                              f"./suite references {name}")
     return faults
 
 
@@ -173,9 +242,15 @@ def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--build", required=True)
     arguments.add_argument("--source", required=True)
+    arguments.add_argument("--review-only", action="store_true", help="write the review page alone")
     given = arguments.parse_args()
+    review, changes = write_review(os.path.abspath(given.build))
+    if changes:
+        print(f"Review: {review} ({len(changes)} pictures differ from their references)")
+    if given.review_only:
+        return 0
     index, names, programs = write(os.path.abspath(given.build), os.path.abspath(given.source))
-    faults = check(index, names, programs)
+    faults = check(index, names, programs, os.path.abspath(given.source))
     if faults:
         print(f"The gallery {index} is incomplete:", file=sys.stderr)
         for fault in faults:

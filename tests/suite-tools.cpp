@@ -160,8 +160,10 @@ GalleryTree galleryTree()
                   std::string("/*\n * ") + program + ": a program\n *\n * Shows:    a thing.\n"
                   " * Controls: drag the " + program + "\n *           with the left button.\n"
                   " * Data:     none.\n */\nint main() { return 0; }\n");
-    for (const char *program : {"alpha", "gamma"})
+    for (const char *program : {"alpha", "gamma"}) {
         Picture(2, 2, std::vector<unsigned char>(12, 200)).save(t.build + "/gallery/" + program + ".png");
+        Picture(2, 2, std::vector<unsigned char>(12, 200)).save(t.source + "/tests/references/" + program + "/start.png");
+    }
     std::string printed;
     for (int i = 1; i <= 20; ++i) printed += "line " + std::to_string(i) + (i == 1 ? " <&>" : "") + "\n";
     writeText(t.build + "/gallery/beta.txt", printed);
@@ -230,6 +232,36 @@ const GalleryGap galleryGaps[] = {
      "../../source/examples/alpha/alpha.cpp does not resolve"},
     {"ATopicsHeading", [](const GalleryTree &t) { writeText(t.build + "/topics.tsv", "frame\tFrame and first views\n"); },
      "no entry for beta"},
+    {"AReference", [](const GalleryTree &t) { fs::remove_all(t.source + "/tests/references/gamma"); },
+     "gamma has no reference pictures (tests/references/gamma/start.png)"},
 };
 INSTANTIATE_TEST_SUITE_P(Missing, GalleryFault, ::testing::ValuesIn(galleryGaps),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// The review page shows each picture that changed as the reference tests
+// left it: reference, new picture and difference side by side, or the new
+// one alone where there was no reference; with nothing changed it says so.
+TEST(Gallery, ReviewPageShowsEachChangedPictureBesideItsReferenceAndDifference)
+{
+    GalleryTree t = galleryTree();
+    std::string review = t.build + "/gallery/review";
+    ASSERT_EQ(writeGallery(t).status, 0);
+    EXPECT_NE(readText(t.build + "/gallery/review.html").find("No picture differs"), std::string::npos);
+
+    Picture grey(2, 2, std::vector<unsigned char>(12, 200));
+    for (const char *kind : {"reference", "new", "difference"}) grey.save(review + "/alpha/t02.5s." + kind + ".png");
+    grey.save(review + "/gamma/start.new.png");
+    CommandRun r = writeGallery(t);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string page = readText(t.build + "/gallery/review.html");
+    size_t alpha = page.find("id=\"alpha-t02.5s\""), gamma = page.find("id=\"gamma-start\"");
+    ASSERT_NE(alpha, std::string::npos) << page;
+    ASSERT_NE(gamma, std::string::npos) << page;
+    size_t reference = page.find("review/alpha/t02.5s.reference.png"), taken = page.find("review/alpha/t02.5s.new.png"),
+           difference = page.find("review/alpha/t02.5s.difference.png");
+    EXPECT_LT(reference, taken);
+    EXPECT_LT(taken, difference);
+    EXPECT_LT(difference, gamma);
+    EXPECT_NE(page.find("No reference before", gamma), std::string::npos);
+    EXPECT_EQ(page.find("review/gamma/start.reference.png"), std::string::npos);
+}

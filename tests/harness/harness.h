@@ -16,7 +16,8 @@
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
 // manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
-// scenes.cpp, data.cpp; main.cpp is every test program's main.
+// references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
+// every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.
@@ -130,6 +131,50 @@ private:
     std::vector<unsigned char> rgb_;
 };
 
+// Reviewed reference pictures: tests/references/PROGRAM/MOMENT.png, the
+// whole client area of a program's window as a user sees it, viewer
+// controls included. A test holds a window against one in one line:
+//
+//   Program program(display, "turning-shape", {.holdClock = true});
+//   Window window = program.window("Engine Spin");
+//   expectReference(window, "start");
+//   program.holdClock(Seconds(2.5));
+//   expectReference(window, momentName(Seconds(2.5)));   // "t02.5s"
+//
+// The picture must come to match within `timeout` and still match a moment
+// later. One rule for all (referenceRule): a pixel differs when one of its
+// channels differs by more than `colourDistance`; the pictures differ when
+// more than `pixels` pixels differ, or their sizes do. A mismatch fails the
+// test, keeps the picture taken and a difference picture in the test's
+// output folder and names them; build/gallery/review/ gets them too, for
+// the review page. With EXAMPLES_REFERENCES=write in the environment
+// (./suite references) the picture, once it stands still, is written as the
+// new reference instead, if it differs from the old by the rule; the old,
+// the new and their difference go to the review page.
+class Window;
+struct ReferenceRule {
+    int colourDistance;
+    long pixels;
+};
+extern const ReferenceRule referenceRule;
+std::string referencePath(const std::string &program, const std::string &moment);
+// "start" for 0, else "t02.5s", "t00.45s", "t12.0s": the held clock's time
+// since the start.
+std::string momentName(Seconds sinceStart);
+// True if it matched (or was written).
+bool expectReference(const Window &window, const std::string &moment, Seconds timeout = Seconds(15));
+// How two pictures compare under the rule.
+struct PictureComparison {
+    bool sameSize = false;
+    long differing = 0;      // pixels beyond the colour distance
+    int largest = 0;         // the largest channel difference anywhere
+    bool alike() const { return sameSize && differing <= referenceRule.pixels; }
+};
+PictureComparison compareWithReference(const Picture &reference, const Picture &taken);
+// The reference dimmed to grey, the pixels that differ by the rule in red,
+// those that differ by less in yellow.
+Picture differencePicture(const Picture &reference, const Picture &taken);
+
 // Where a shape lies in a picture, as fractions of the picture's size.
 struct Placement {
     double left, top, right, bottom;
@@ -215,7 +260,16 @@ struct RunOptions {
     std::vector<std::string> unset;  // variables taken out of the environment
     bool inspect = true;  // preload the inspector (windowed programs)
     Seconds timeout = Seconds(90);  // the program is killed after that
+    // The toolkit's clock held still from the start (with the inspector):
+    // engines, self-animating nodes and timer sensors stand at the start
+    // until Program::holdClock moves them on. Times of day are then shown
+    // in UTC. See heldClockStart.
+    bool holdClock = false;
 };
+
+// The moment a held clock stands at when the program starts, in seconds
+// since 1970: 2026-01-01 12:00:00 UTC, whatever the day the test runs.
+constexpr double heldClockStart = 1767268800.0;
 
 class Program;
 
@@ -257,6 +311,7 @@ public:
     void resize(int width, int height) const;
     // Closes it as a user does, through the window manager.
     void close() const;
+    Program &program() const { return program_; }
 private:
     const VirtualDisplay &display_;
     Program &program_;
@@ -307,6 +362,15 @@ public:
     // The paths each selection node of the scene holds, one list per node.
     std::vector<std::vector<struct SelectedPath>> selections();
     std::map<std::string, std::string> info();
+    // With RunOptions::holdClock: moves the held clock on to `sinceStart`
+    // after the start, firing on the way each timer and alarm sensor due,
+    // at its own trigger time, as a machine that never falls behind would;
+    // realTime then stands there, and the picture with it. Returns realTime.
+    // The clock does not go back.
+    double holdClock(Seconds sinceStart);
+    // Lets the held clock run on from where it stands, at the real rate.
+    void releaseClock();
+    const std::string &name() const { return name_; }
     const std::chrono::steady_clock::time_point &started() const { return started_; }
     bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
 private:

@@ -36,6 +36,27 @@
 //              style as is; "viewer", or "no viewer" for a plain render
 //              area, whose camera is the program's own. A spinning
 //              examiner viewer is stopped first.
+//   clock T    with the clock held (below): moves the held time to T
+//              seconds after the start, stopping at each timer sensor's
+//              trigger time on the way to fire it, and sets realTime to it;
+//              "clock SECONDS", the toolkit's time now. The clock does not
+//              go back.
+//   clock run  lets the held clock run on from where it stands, at the
+//              rate of the real one; "clock SECONDS".
+//
+// The clock a test can hold. With EXAMPLES_HOLD_CLOCK=SECONDS in the
+// environment, the toolkit's time of day stands still at SECONDS (since
+// 1970) from the program's first call on, until a "clock" request moves it.
+// Every clock of the toolkit is read through one C function,
+// cc_time_gettimeofday (SbTime::getTimeOfDay and setToTimeOfDay call it
+// through the library's procedure linkage table), and this library defines
+// it: the realTime field that engines, blinkers, rotors and shuttles follow
+// (set by the database's timer, by a scene manager after a redraw and by the
+// suite's frame pacing, all to the time of day), the trigger times of timer
+// and alarm sensors, and the start time an engine takes when it is made. So
+// an animated program shows the same picture at the same held moment on
+// every run, however long it took to start. Without the variable the
+// function hands on the real time and nothing changes.
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtRenderArea.h>
@@ -47,6 +68,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/SoPickedPoint.h>
+#include <Inventor/C/base/time.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -55,6 +77,7 @@
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoSelection.h>
+#include <Inventor/sensors/SoSensorManager.h>
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -63,10 +86,44 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
+
+namespace {
+
+// The held clock: the time it stands at, or the offset from the real one
+// while it runs again after a hold.
+struct HeldClock {
+    bool held = false, everHeld = false;
+    double start = 0, now = 0, offset = 0;
+} heldClock;
+
+cc_time realTimeOfDay()
+{
+    using Clock = cc_time (*)();
+    static Clock real = reinterpret_cast<Clock>(dlsym(RTLD_NEXT, "cc_time_gettimeofday"));
+    return real();
+}
+
+__attribute__((constructor)) void holdClockFromTheStart()
+{
+    const char *at = std::getenv("EXAMPLES_HOLD_CLOCK");
+    if (!at || !*at) return;
+    heldClock.held = heldClock.everHeld = true;
+    heldClock.start = heldClock.now = std::strtod(at, nullptr);
+}
+
+} // namespace
+
+extern "C" cc_time cc_time_gettimeofday(void)
+{
+    if (heldClock.held) return heldClock.now;
+    return realTimeOfDay() + heldClock.offset;
+}
 
 namespace {
 
@@ -103,6 +160,37 @@ double realTime()
 {
     SoSFTime *clock = static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"));
     return clock ? clock->getValue().getValue() : -1.0;
+}
+
+// Moves the held clock on to `target`, as a machine that never falls
+// behind would live through it: each timer or alarm sensor due on the way
+// fires at its own trigger time, in order, the database's realTime timer
+// among them; then realTime is set to the target itself.
+std::string moveClock(const std::string &to)
+{
+    if (!heldClock.everHeld) return "error the clock was not held from the start\n";
+    SoSensorManager *sensors = SoDB::getSensorManager();
+    if (to == "run") {
+        heldClock.offset = heldClock.now - realTimeOfDay();
+        heldClock.held = false;
+    } else {
+        char *end = nullptr;
+        double target = heldClock.start + std::strtod(to.c_str(), &end);
+        if (end == to.c_str() || *end) return "error no time: " + to + "\n";
+        if (!heldClock.held) return "error the clock runs\n";
+        if (target < heldClock.now - 1e-9) return "error the clock does not go back\n";
+        SbTime next;
+        for (int fired = 0; sensors->isTimerSensorPending(next) && next.getValue() <= target; ++fired) {
+            if (fired > 1000000) return "error a timer sensor keeps firing at the same moment\n";
+            heldClock.now = std::max(heldClock.now, next.getValue());
+            sensors->processTimerQueue();
+        }
+        heldClock.now = target;
+        static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(target));
+    }
+    char reply[64];
+    std::snprintf(reply, sizeof reply, "clock %.6f\n", realTime());
+    return reply;
 }
 
 bool writeScene(SoQtRenderArea *area, const std::string &path)
@@ -191,6 +279,8 @@ void answer(const std::string &dir)
     int x = 0, y = 0;
     if (word == "pick") in >> x >> y;
     if (word == "home") in >> x;
+    std::string when;
+    if (word == "clock") in >> when;
     in.close();
     std::remove(request.c_str());
 
@@ -199,6 +289,9 @@ void answer(const std::string &dir)
     bool done = false;
     if (!area) {
         std::ofstream(draft) << "error no render area\n";
+        done = true;
+    } else if (word == "clock") {
+        std::ofstream(draft) << moveClock(when);
         done = true;
     } else if (word == "scene") {
         done = writeScene(area, draft);
@@ -246,6 +339,10 @@ void SoQt::mainLoop(void)
     using MainLoop = void (*)();
     static MainLoop toolkitMainLoop = reinterpret_cast<MainLoop>(dlsym(RTLD_NEXT, "_ZN4SoQt8mainLoopEv"));
 
+    // The first tick of the held clock, at the start, as the database's
+    // timer gives it once the loop runs: a blinker shows its first child
+    // only once realTime has moved after it was made.
+    if (heldClock.held) static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(heldClock.now));
     const char *dir = std::getenv("EXAMPLES_INSPECT");
     if (dir && *dir) {
         QTimer *poll = new QTimer(QApplication::instance());

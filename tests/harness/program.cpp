@@ -61,6 +61,14 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
         setVariable(env, "LD_PRELOAD", EXAMPLES_INSPECTOR);
         setVariable(env, "EXAMPLES_INSPECT", inspectDir_);
     }
+    if (options.holdClock) {
+        if (!options.inspect) throw HarnessFailure("a held clock needs the inspector");
+        char start[32];
+        std::snprintf(start, sizeof start, "%.0f", heldClockStart);
+        setVariable(env, "EXAMPLES_HOLD_CLOCK", start);
+        setVariable(env, "TZ", "UTC");
+        setVariable(env, "LC_TIME", "C");
+    }
     for (const auto &[k, v] : options.environment) setVariable(env, k, v);
     for (const auto &k : options.unset) unsetVariable(env, k);
     sanitizeEnvironment(env);
@@ -278,6 +286,17 @@ std::vector<std::vector<SelectedPath>> Program::selections()
     }
     return all;
 }
+
+double Program::holdClock(Seconds sinceStart)
+{
+    char request[64];
+    std::snprintf(request, sizeof request, "clock %.6f", sinceStart.count());
+    std::vector<std::string> reply = words(ask(request));
+    if (reply.size() != 2 || reply[0] != "clock") throw HarnessFailure("the clock did not move");
+    return std::stod(reply[1]);
+}
+
+void Program::releaseClock() { ask("clock run"); }
 
 std::map<std::string, std::string> Program::info()
 {

@@ -49,7 +49,7 @@ const std::vector<Motion> motions = {
      "The blinker's three cameras in turn, a third of a second each, three times round; none for the first third of a "
      "second"},
     {"lamp-pair", 0, 2, 1.0 / 20, 1, "The green light carried to and fro once a second; the red one stays"},
-    {"delayed-raise", 0.125, 14, 0.25, 4, "The alarm fires at 12 s and turns the cone a quarter turn; played 4 times "
+    {"delayed-raise", 0.125, 18, 0.25, 4, "The alarm fires at 12 s and turns the cone a quarter turn; played 4 times "
                                           "faster"},
     {"twin-clocks", 0.05, 11, 0.1, 1,
      "2 degrees a step: a step a second for 5 s, ten a second for the next 5, then one a second again"},

@@ -125,6 +125,13 @@ Picture withDrag(const Picture &p, int x0, int y0, int x1, int y1)
 
 std::string gallery() { return buildDir() + "/gallery/"; }
 
+// What a run before this one left of a program in the gallery goes first,
+// so that a run that fails leaves nothing for the page to show as today's.
+void forgetLastRun(const std::string &program, const std::vector<std::string> &kinds)
+{
+    for (const std::string &kind : kinds) std::remove((gallery() + program + kind).c_str());
+}
+
 // The scene as the inspector writes it, without its time stamp: what a
 // press changed in it shows even with the clock held.
 std::string sceneText(Program &program)
@@ -141,6 +148,7 @@ TEST_P(MovingPictures, AtFixedMomentsOfTheHeldClock)
 {
     const Motion &m = GetParam();
     const ProgramEntry p = manifestEntry(m.program);
+    forgetLastRun(p.name, {".moving.png", ".moving.txt"});
     VirtualDisplay display;
     Program program(display, p.name, {.arguments = p.arguments, .holdClock = true});
     Window window = program.window(p.title);
@@ -189,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(All, MovingPictures, ::testing::ValuesIn(motions),
 TEST(MovingPictures, OfTheBareWindowAsItsFramesCome)
 {
     const ProgramEntry p = manifestEntry(rawWindowMotion);
+    forgetLastRun(p.name, {".moving.png", ".moving.txt"});
     VirtualDisplay display;
     Program program(display, p.name, {.arguments = p.arguments, .inspect = false});
     Window window = program.rawWindow();
@@ -433,6 +442,7 @@ TEST_P(BeforeAndAfter, ItsMainInteraction)
 {
     const Interaction &i = GetParam();
     const ProgramEntry p = manifestEntry(i.program);
+    forgetLastRun(p.name, {".before.png", ".after.png", ".did.txt", ".printed.txt"});
     VirtualDisplay display;
     Program program(display, p.name, {.arguments = p.arguments});
     Window window = program.window(p.title);
@@ -445,7 +455,6 @@ TEST_P(BeforeAndAfter, ItsMainInteraction)
     ASSERT_TRUE(after.save(gallery() + p.name + ".after.png"));
     writeText(gallery() + p.name + ".did.txt", i.did + "\n");
     if (!s.printed.empty()) writeText(gallery() + p.name + ".printed.txt", s.printed);
-    else std::remove((gallery() + p.name + ".printed.txt").c_str());
     window.close();
     EXPECT_EQ(program.wait(), 0);
 }

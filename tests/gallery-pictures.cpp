@@ -194,6 +194,28 @@ TEST_P(MovingPictures, AtFixedMomentsOfTheHeldClock)
 INSTANTIATE_TEST_SUITE_P(All, MovingPictures, ::testing::ValuesIn(motions),
                          [](const auto &info) { return caseName(info.param.program); });
 
+// A frame is the picture of its moment: taken at once after the request,
+// it is the picture the window still shows a while later, not the one of
+// the moment before.
+TEST(MovingPictures, EachFrameIsThePictureOfItsMoment)
+{
+    VirtualDisplay display;
+    Program program(display, "turning-shape", {.holdClock = true});
+    Window window = program.window("Engine Spin");
+    window.waitForPicture([](const Picture &shot) { return shot.fraction(isRed) > 0.02; });
+    Rect gl = window.glArea();
+    Picture last = window.shot().crop(gl);
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE("at " + std::to_string(0.5 * i) + " s");
+        program.drawAt(Seconds(0.5 * i));
+        Picture frame = window.shot().crop(gl);
+        EXPECT_GT(frame.differences(last, 0), 100) << "the frame is the moment before's";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(window.shot().crop(gl).differences(frame, 0), 0) << "the window drew another picture later";
+        last = frame;
+    }
+}
+
 TEST(MovingPictures, OfTheBareWindowAsItsFramesCome)
 {
     const ProgramEntry p = manifestEntry(rawWindowMotion);

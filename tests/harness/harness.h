@@ -15,7 +15,8 @@
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
 // manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
-// scenes.cpp, data.cpp; main.cpp is every test program's main.
+// references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
+// every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.
@@ -368,8 +369,7 @@ public:
     // The same, and then the component draws at once: when it returns, the
     // picture of that moment is on the screen, for a shot.
     double drawAt(Seconds sinceStart);
-    // Lets the held clock run on from where it stands, at the real rate
-    // (an examiner viewer's drags and flicks need time to pass).
+    // Lets the held clock run on from where it stands, at the real rate.
     void releaseClock();
     const std::string &name() const { return name_; }
     const std::chrono::steady_clock::time_point &started() const { return started_; }

@@ -8,10 +8,24 @@ source, and what the every-program test left of it in BUILD/gallery: the
 picture of its window (NAME.png), or for a console program the first lines
 it printed (NAME.txt).
 
+Beside the still, from the gallery-pictures test (its list of what to
+expect is BUILD/gallery/motion.tsv): for a program that moves by itself a
+moving picture, NAME.moving.png, an animated PNG whose first frame is also
+the still that a browser without animation shows, with its caption
+(NAME.moving.txt); for a program that answers input its picture before and
+after its main interaction (NAME.before.png, NAME.after.png) with the line
+saying what was done (NAME.did.txt) and what it printed for it, if that is
+what it shows (NAME.printed.txt).
+
 After writing, the page is read back: an entry for every program, and every
 picture and link leading to a file that is there; and every program with a
 window has its reviewed reference pictures, SOURCE/tests/references/NAME/
-(start.png at least). Anything missing is listed on standard error and the
+(start.png at least); every moving picture and before-and-after pair
+the list names is there, and every moving picture is a whole animated PNG
+of more than one frame that a browser plays (its chunks in order, their
+CRCs right, the frames numbered in one sequence and inside the canvas, each
+frame's pixels inflating to its size) and under MOVING_LIMIT bytes.
+Anything missing is listed on standard error and the
 exit status is 1.
 
 It also writes BUILD/gallery/review.html, the review page of reference
@@ -26,9 +40,122 @@ import html
 import html.parser
 import os
 import re
+import struct
 import sys
+import zlib
 
 OUTPUT_LINES = 12  # of a console program's output
+MOVING_LIMIT = 400 * 1024  # bytes a moving picture may take
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def expected_pictures(gallery):
+    """{name: set of kinds ("moving", "before-after")} from motion.tsv; None if it is missing."""
+    path = os.path.join(gallery, "motion.tsv")
+    if not os.path.isfile(path):
+        return None
+    wanted = {}
+    for kind, name in read_table(path, 2):
+        wanted.setdefault(name, set()).add(kind)
+    return wanted
+
+
+def apng_faults(path):
+    """What keeps a file from being an animated PNG of more than one frame
+    that a browser plays; an empty list if nothing does."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        return [f"cannot be read: {e}"]
+    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
+        return ["is no PNG"]
+    chunks, at = [], 8
+    while at < len(data):
+        if at + 12 > len(data):
+            return ["ends inside a chunk"]
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if len(body) != length or at + 12 + length > len(data):
+            return [f"its {kind!r} chunk is cut off"]
+        (crc,) = struct.unpack(">I", data[at + 8 + length:at + 12 + length])
+        if zlib.crc32(kind + body) != crc:
+            return [f"the CRC of its {kind.decode('latin-1')} chunk at byte {at} is wrong"]
+        chunks.append((kind, body))
+        at += 12 + length
+    kinds = [k for k, _ in chunks]
+    faults = []
+    if not kinds or kinds[0] != b"IHDR" or kinds[-1] != b"IEND":
+        return ["does not begin with IHDR and end with IEND"]
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[0][1])
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace:
+        return [f"has a pixel format this check does not know (depth {depth}, colour type {colour})"]
+    if b"acTL" not in kinds:
+        return ["is a still PNG: no acTL chunk"]
+    if b"IDAT" not in kinds or kinds.index(b"acTL") > kinds.index(b"IDAT"):
+        faults.append("its acTL chunk does not come before the image data")
+    (frames, _plays) = struct.unpack(">II", chunks[kinds.index(b"acTL")][1])
+    # The frames: each fcTL with the data that follows it up to the next.
+    sequence, found, current = 0, [], None
+    for kind, body in chunks:
+        if kind == b"fcTL":
+            number, w, h, x, y, delay_num, delay_den, dispose, blend = struct.unpack(">IIIIIHHBB", body)
+            if number != sequence:
+                faults.append(f"fcTL number {number} where {sequence} was due")
+            sequence = number + 1
+            if not found and (x, y, w, h) != (0, 0, width, height):
+                faults.append("its first frame does not cover the whole picture")
+            if w == 0 or h == 0 or x + w > width or y + h > height:
+                faults.append(f"frame {len(found)} lies outside the picture")
+            if dispose > 2 or blend > 1:
+                faults.append(f"frame {len(found)} has an unknown dispose or blend operation")
+            current = {"size": (w, h), "data": b"", "kind": None}
+            found.append(current)
+        elif kind in (b"IDAT", b"fdAT"):
+            if current is None:
+                if kind == b"fdAT":
+                    faults.append("frame data before any fcTL chunk")
+                continue  # an IDAT without fcTL: a default image that is no frame
+            if current["kind"] not in (None, kind):
+                faults.append("a frame mixes IDAT and fdAT chunks")
+            current["kind"] = kind
+            if kind == b"fdAT":
+                (number,) = struct.unpack(">I", body[:4])
+                if number != sequence:
+                    faults.append(f"fdAT number {number} where {sequence} was due")
+                sequence = number + 1
+                body = body[4:]
+            current["data"] += body
+    if frames != len(found):
+        faults.append(f"acTL says {frames} frames, there are {len(found)}")
+    if len(found) < 2:
+        faults.append(f"has {len(found)} frame: nothing moves")
+    for n, frame in enumerate(found):
+        w, h = frame["size"]
+        if frame["kind"] is None:
+            faults.append(f"frame {n} has no pixels")
+            continue
+        try:
+            raw = zlib.decompress(frame["data"])
+        except zlib.error as e:
+            faults.append(f"the pixels of frame {n} do not inflate: {e}")
+            continue
+        stride = w * channels + 1
+        if len(raw) != h * stride:
+            faults.append(f"the pixels of frame {n} are {len(raw)} bytes, not {h * stride}")
+        elif any(raw[row * stride] > 4 for row in range(h)):
+            faults.append(f"frame {n} has a row with an unknown filter")
+    if os.path.getsize(path) > MOVING_LIMIT:
+        faults.append(f"is {os.path.getsize(path)} bytes, more than {MOVING_LIMIT}")
+    return faults
 
 
 def read_table(path, columns):
@@ -70,7 +197,7 @@ def header_fields(source):
     return fields
 
 
-def entry(program, source_dir, gallery):
+def entry(program, source_dir, gallery, wanted=None):
     name, component, title, _data, _arguments, teaches, _topic = program
     source = os.path.join(source_dir, "examples", name, name + ".cpp")
     header = header_fields(source)
@@ -81,9 +208,24 @@ def entry(program, source_dir, gallery):
     out.append("</h3>")
     if component == "console":
         out.append(f'<pre class="output">{console_output(name, gallery)}</pre>')
+    elif os.path.isfile(os.path.join(gallery, name + ".moving.png")):
+        # The moving picture where a browser plays animated PNGs, the still elsewhere.
+        out.append(f'<picture><source srcset="{html.escape(name)}.moving.png" type="image/apng">'
+                   f'<img src="{html.escape(name)}.png" alt="{html.escape(name)}"></picture>')
+        caption = read_text(os.path.join(gallery, name + ".moving.txt"))
+        out.append(f'<p class="moving">Moving: {html.escape(caption)}</p>')
     else:
         out.append(f'<img src="{html.escape(name)}.png" alt="{html.escape(name)}">')
     out.append(f'<p class="teaches">{html.escape(teaches)}</p>')
+    if os.path.isfile(os.path.join(gallery, name + ".before.png")):
+        out.append('<div class="interaction">'
+                   f'<figure><img src="{html.escape(name)}.before.png" alt="before"><figcaption>before</figcaption></figure>'
+                   f'<figure><img src="{html.escape(name)}.after.png" alt="after"><figcaption>after</figcaption></figure>'
+                   f'<p class="did">{html.escape(read_text(os.path.join(gallery, name + ".did.txt")))}</p>')
+        printed = read_text(os.path.join(gallery, name + ".printed.txt"))
+        if printed:
+            out.append(f'<pre class="printed">{html.escape(printed)}</pre>')
+        out.append("</div>")
     out.append("<dl>")
     for label, key in (("How to work it", "Controls"), ("Data", "Data")):
         out.append(f"<dt>{label}</dt><dd>{html.escape(header.get(key, '(not said in the source)'))}</dd>")
@@ -116,7 +258,13 @@ pre.output{height:200px;overflow:auto;font-size:9pt;margin:0;padding:2px;backgro
 h3{font-size:11pt;margin:0 0 .3em}
 dt{font-weight:bold;font-size:9pt;margin-top:.3em}
 dd{margin-left:0;font-size:9pt}
-p.teaches{margin:.4em 0}"""
+p.teaches{margin:.4em 0}
+p.moving{font-size:8pt;color:#555;margin:.2em 0}
+div.interaction figure{display:inline-block;margin:.3em .3em 0 0;width:155px}
+div.interaction img{width:151px}
+div.interaction figcaption{font-size:8pt}
+p.did{font-size:9pt;margin:.2em 0;font-style:italic}
+pre.printed{font-size:7pt;white-space:pre-wrap;background:#f4f4f4;margin:0;padding:2px;max-height:8em;overflow:auto}"""
 
 
 def write(build, source_dir):
@@ -153,6 +301,8 @@ class Links(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == "img" and "src" in attrs:
             self.links.append(attrs["src"])
+        if tag == "source" and "srcset" in attrs:
+            self.links.append(attrs["srcset"])
         if tag == "a" and "href" in attrs and not attrs["href"].startswith("#"):
             self.links.append(attrs["href"])
         if tag == "div" and attrs.get("class") == "program":
@@ -225,6 +375,27 @@ def check(index, names, programs, source_dir):
     faults = [f"no entry for {name}" for name in names if name not in page.entries]
     faults += [f"{link} does not resolve" for link in page.links
                if not os.path.isfile(os.path.join(gallery, link))]
+    wanted = expected_pictures(gallery)
+    if wanted is None:
+        faults.append("motion.tsv, the list of moving pictures and before-and-after pairs, is missing: "
+                      "the gallery-pictures test did not run")
+        wanted = {}
+    for name in sorted(set(wanted) - set(names)):
+        faults.append(f"motion.tsv names {name}, no program of the manifest")
+    for name in names:
+        kinds = wanted.get(name, set())
+        moving = os.path.join(gallery, name + ".moving.png")
+        if "moving" in kinds:
+            if f"{name}.moving.png" not in page.links:
+                faults.append(f"no moving picture for {name}")
+            elif os.path.isfile(moving):
+                faults += [f"{name}.moving.png {fault}" for fault in apng_faults(moving)]
+        if "before-after" in kinds:
+            for part in ("before", "after"):
+                if f"{name}.{part}.png" not in page.links:
+                    faults.append(f"no {part} picture for {name}")
+            if not read_text(os.path.join(gallery, name + ".did.txt")):
+                faults.append(f"nothing says what was done to {name} ({name}.did.txt)")
     for name, component, *_ in programs:
         if component == "console":
             if not os.path.isfile(os.path.join(gallery, name + ".txt")):

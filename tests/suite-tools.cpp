@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <fstream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -167,7 +171,45 @@ GalleryTree galleryTree()
     std::string printed;
     for (int i = 1; i <= 20; ++i) printed += "line " + std::to_string(i) + (i == 1 ? " <&>" : "") + "\n";
     writeText(t.build + "/gallery/beta.txt", printed);
+    // alpha moves by itself: three frames; gamma answers a click.
+    writeText(t.build + "/gallery/motion.tsv", "moving\talpha\nbefore-after\tgamma\n");
+    MovingPicture motion;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<unsigned char> rgb(4 * 4 * 3, 20);
+        rgb[3 * (5 * k)] = 250;  // a red pixel moving along the diagonal
+        motion.add(Picture(4, 4, rgb), Seconds(0.1));
+    }
+    motion.save(t.build + "/gallery/alpha.moving.png");
+    writeText(t.build + "/gallery/alpha.moving.txt", "A pixel <along> the diagonal\n");
+    for (const char *part : {"before", "after"})
+        Picture(2, 2, std::vector<unsigned char>(12, 90)).save(t.build + "/gallery/gamma." + part + ".png");
+    writeText(t.build + "/gallery/gamma.did.txt", "Clicked it & it changed\n");
+    writeText(t.build + "/gallery/gamma.printed.txt", "path <here>\n");
     return t;
+}
+
+// A moving picture with its `nth` chunk of a type changed by `change` (the
+// CRC made right again unless `keepCrc`).
+void editChunk(const std::string &path, const std::string &type, const std::function<void(std::string &)> &change,
+               bool keepCrc = false, int nth = 0)
+{
+    std::string png = readText(path);
+    size_t at = png.find(type);
+    for (int i = 0; i < nth && at != std::string::npos; ++i) at = png.find(type, at + 4);
+    ASSERT_NE(at, std::string::npos) << "no " << type << " chunk";
+    size_t start = at - 4;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | (unsigned char)png[start + i];
+    std::string body = png.substr(at + 4, length);
+    change(body);
+    ASSERT_EQ(body.size(), length);
+    png.replace(at + 4, length, body);
+    if (!keepCrc) {
+        std::string typed = png.substr(at, 4 + length);
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size())));
+        for (int i = 0; i < 4; ++i) png[at + 4 + length + i] = char(crc >> (24 - 8 * i));
+    }
+    std::ofstream(path, std::ios::binary) << png;
 }
 
 CommandRun writeGallery(const GalleryTree &t)
@@ -204,6 +246,27 @@ TEST(Gallery, ShowsEachProgramUnderItsTopicWithItsLessonControlsSourceAndPicture
     EXPECT_EQ(at("line 13"), std::string::npos);
 }
 
+// A program that moves shows its moving picture, with the still for a
+// browser that plays no animated PNG, and what it shows; one that answers
+// input its pictures before and after, what was done and what it printed.
+TEST(Gallery, ShowsTheMovingPictureWithItsStill_AndBeforeAndAfterWithWhatWasDone)
+{
+    GalleryTree t = galleryTree();
+    CommandRun r = writeGallery(t);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string page = readText(t.build + "/gallery/index.html");
+    auto at = [&](const std::string &text) { return page.find(text); };
+    EXPECT_NE(at("<picture><source srcset=\"alpha.moving.png\" type=\"image/apng\"><img src=\"alpha.png\""),
+              std::string::npos);
+    EXPECT_NE(at("A pixel &lt;along&gt; the diagonal"), std::string::npos);
+    EXPECT_EQ(at("gamma.moving.png"), std::string::npos);
+    EXPECT_LT(at("id=\"gamma\""), at("<img src=\"gamma.before.png\""));
+    EXPECT_LT(at("<img src=\"gamma.before.png\""), at("<img src=\"gamma.after.png\""));
+    EXPECT_NE(at("Clicked it &amp; it changed"), std::string::npos);
+    EXPECT_NE(at("path &lt;here&gt;"), std::string::npos);
+    EXPECT_EQ(at("alpha.before.png"), std::string::npos);
+}
+
 struct GalleryGap {
     const char *what;
     std::function<void(const GalleryTree &)> take;
@@ -234,6 +297,55 @@ const GalleryGap galleryGaps[] = {
      "no entry for beta"},
     {"AReference", [](const GalleryTree &t) { fs::remove_all(t.source + "/tests/references/gamma"); },
      "gamma has no reference pictures (tests/references/gamma/start.png)"},
+    {"TheListOfMovingPictures", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/motion.tsv"); },
+     "motion.tsv, the list of moving pictures and before-and-after pairs, is missing"},
+    {"AMovingPicture", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/alpha.moving.png"); },
+     "no moving picture for alpha"},
+    {"AnAfterPicture", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/gamma.after.png"); },
+     "gamma.after.png does not resolve"},
+    {"ABeforePicture", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/gamma.before.png"); },
+     "no before picture for gamma"},
+    {"WhatWasDone", [](const GalleryTree &t) { fs::remove(t.build + "/gallery/gamma.did.txt"); },
+     "nothing says what was done to gamma"},
+    {"MotionInAMovingPictureOfOneFrame",
+     [](const GalleryTree &t) {
+         MovingPicture one;
+         one.add(Picture(4, 4, std::vector<unsigned char>(48, 20)), Seconds(0.1));
+         one.add(Picture(4, 4, std::vector<unsigned char>(48, 20)), Seconds(0.1));  // alike: the same frame longer
+         one.save(t.build + "/gallery/alpha.moving.png");
+     },
+     "alpha.moving.png has 1 frame: nothing moves"},
+    {"AnimationInAStillPng",
+     [](const GalleryTree &t) {
+         Picture(4, 4, std::vector<unsigned char>(48, 20)).save(t.build + "/gallery/alpha.moving.png");
+     },
+     "alpha.moving.png is a still PNG: no acTL chunk"},
+    {"ARightCrc",
+     [](const GalleryTree &t) {
+         editChunk(t.build + "/gallery/alpha.moving.png", "fdAT", [](std::string &b) { b[b.size() - 1] ^= 1; }, true);
+     },
+     "the CRC of its fdAT chunk"},
+    {"TheFramesSequence",
+     [](const GalleryTree &t) {
+         editChunk(t.build + "/gallery/alpha.moving.png", "fdAT", [](std::string &b) { b[3] = char(b[3] + 1); });
+     },
+     "fdAT number 3 where 2 was due"},
+    {"AFramesCount",
+     [](const GalleryTree &t) {
+         editChunk(t.build + "/gallery/alpha.moving.png", "acTL", [](std::string &b) { b[3] = 5; });
+     },
+     "acTL says 5 frames, there are 3"},
+    {"AFrameInsideThePicture",
+     [](const GalleryTree &t) {
+         // The second frame's x offset (bytes 12-15 of its fcTL) pushed off the canvas.
+         editChunk(t.build + "/gallery/alpha.moving.png", "fcTL", [](std::string &b) { b[15] = 9; }, false, 1);
+     },
+     "frame 1 lies outside the picture"},
+    {"WholeFramePixels",
+     [](const GalleryTree &t) {
+         editChunk(t.build + "/gallery/alpha.moving.png", "IDAT", [](std::string &b) { b[2] ^= 0x55; });
+     },
+     "the pixels of frame 0"},
 };
 INSTANTIATE_TEST_SUITE_P(Missing, GalleryFault, ::testing::ValuesIn(galleryGaps),
                          [](const auto &info) { return std::string(info.param.what); });

@@ -208,6 +208,31 @@ std::optional<Quadrant> quadrantOf(Rgb c);
 // toolkit's texture nodes read them.
 void writeSgiImage(const std::string &path, const Picture &picture);
 
+// A moving picture: pictures of one size shown in turn, each for its time,
+// without end; saved as an animated PNG, whose first frame is the still a
+// viewer without animation shows. A picture exactly like the one before
+// lengthens that one's time instead of making a frame:
+//
+//   MovingPicture motion;
+//   for (int i = 0; i < 60; ++i) {
+//       program.drawAt(Seconds(i * 0.1));
+//       motion.add(window.glShot(), Seconds(0.1));
+//   }
+//   motion.save(buildDir() + "/gallery/turning-shape.moving.png");
+class MovingPicture {
+public:
+    void add(const Picture &picture, Seconds shown);
+    int frames() const { return int(frames_.size()); }
+    Seconds length() const;  // of one round
+    bool save(const std::string &path) const;
+private:
+    struct Frame {
+        Picture picture;
+        Seconds shown;
+    };
+    std::vector<Frame> frames_;
+};
+
 // A Wayland desktop instead of a bare X server: weston's headless backend
 // as the compositor (drawing with its software renderer, so that it has a
 // picture of its screen) with XWayland beside it as the X server, or with
@@ -368,6 +393,9 @@ public:
     // realTime then stands there, and the picture with it. Returns realTime.
     // The clock does not go back.
     double holdClock(Seconds sinceStart);
+    // The same, and then the component draws at once: when it returns, the
+    // picture of that moment is on the screen, for a shot.
+    double drawAt(Seconds sinceStart);
     // Lets the held clock run on from where it stands, at the real rate.
     void releaseClock();
     const std::string &name() const { return name_; }

@@ -43,6 +43,10 @@
 //              go back.
 //   clock run  lets the held clock run on from where it stands, at the
 //              rate of the real one; "clock SECONDS".
+//   frame T    as "clock T", and then the component draws its picture at
+//              once, not when the main loop next idles; the answer comes
+//              when the X server holds the picture, so a shot taken after
+//              it shows the moment T.
 //
 // The clock a test can hold. With EXAMPLES_HOLD_CLOCK=SECONDS in the
 // environment, the toolkit's time of day stands still at SECONDS (since
@@ -83,6 +87,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -193,6 +199,18 @@ std::string moveClock(const std::string &to)
     return reply;
 }
 
+// The picture of the moment, drawn now and on the screen: the render area
+// draws and swaps its buffers, and a round trip to the X server on the
+// connection that drew makes sure the server has taken the picture.
+void drawNow(SoQtRenderArea *area)
+{
+    area->render();
+    if (Display *x = glXGetCurrentDisplay()) {
+        glFinish();
+        XSync(x, False);
+    }
+}
+
 bool writeScene(SoQtRenderArea *area, const std::string &path)
 {
     SoNode *graph = area->getSceneManager()->getSceneGraph();
@@ -280,7 +298,7 @@ void answer(const std::string &dir)
     if (word == "pick") in >> x >> y;
     if (word == "home") in >> x;
     std::string when;
-    if (word == "clock") in >> when;
+    if (word == "clock" || word == "frame") in >> when;
     in.close();
     std::remove(request.c_str());
 
@@ -292,6 +310,11 @@ void answer(const std::string &dir)
         done = true;
     } else if (word == "clock") {
         std::ofstream(draft) << moveClock(when);
+        done = true;
+    } else if (word == "frame") {
+        std::string moved = moveClock(when);
+        if (moved.rfind("clock ", 0) == 0) drawNow(area);
+        std::ofstream(draft) << moved;
         done = true;
     } else if (word == "scene") {
         done = writeScene(area, draft);

@@ -296,6 +296,15 @@ double Program::holdClock(Seconds sinceStart)
     return std::stod(reply[1]);
 }
 
+double Program::drawAt(Seconds sinceStart)
+{
+    char request[64];
+    std::snprintf(request, sizeof request, "frame %.6f", sinceStart.count());
+    std::vector<std::string> reply = words(ask(request));
+    if (reply.size() != 2 || reply[0] != "clock") throw HarnessFailure("the clock did not move");
+    return std::stod(reply[1]);
+}
+
 void Program::releaseClock() { ask("clock run"); }
 
 std::map<std::string, std::string> Program::info()

@@ -1,6 +1,11 @@
 // Events and selection: key-scaling's hint lines, its selection by left
 // clicks (Shift to add and take out), the box around each selected shape,
 // and the arrow keys that scale every selected shape about its centre.
+//
+// The boxes are looked for in the pictures. Coin 4.0.0 left out the box of
+// the shape selected first, because the selection is the render area's
+// scene root; examples/platform/selection-highlight.cpp mends that, and
+// without it the tests of the boxes fail.
 
 #include "harness.h"
 
@@ -13,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace examples;
 
@@ -94,6 +101,50 @@ struct KeyScaling {
         std::sort(expected.begin(), expected.end());
         return waitUntil([&] { return selected(program) == expected; }, Seconds(10));
     }
+    // The quarter of the picture a shape stands in; its box stays inside it.
+    Rect quarter(const std::string &shape) const
+    {
+        Rect area = window.glArea();
+        auto [x, y] = at.at(shape);
+        int w = area.width / 2, h = area.height / 2;
+        return {x < w ? 0 : w, y < h ? 0 : h, w, h};
+    }
+    // The highlight box of a shape in a picture: where the full red lines
+    // lie in its quarter; none if there are too few for a box's edges.
+    std::optional<Rect> box(const Picture &picture, const std::string &shape) const
+    {
+        Rect q = quarter(shape);
+        Picture part = picture.crop(q);
+        if (part.fraction(isFullRed) * q.width * q.height < 200) return std::nullopt;
+        std::optional<Rect> found = part.bounds(isFullRed);
+        if (found) found->x += q.x, found->y += q.y;
+        return found;
+    }
+    std::vector<std::string> boxed(const Picture &picture) const
+    {
+        std::vector<std::string> out;
+        for (const char *shape : shapes)
+            if (box(picture, shape)) out.push_back(shape);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Waits until exactly these shapes are drawn in their boxes; the
+    // picture, kept in the test's folder as NAME.png.
+    ::testing::AssertionResult boxesAre(std::vector<std::string> expected, const std::string &name)
+    {
+        std::sort(expected.begin(), expected.end());
+        Picture last = window.waitForPicture([&](const Picture &p) { return boxed(p) == expected; }, Seconds(10));
+        last.save(testOutputDir() + "/" + name + ".png");
+        std::vector<std::string> got = boxed(last);
+        if (got == expected) return ::testing::AssertionSuccess();
+        auto list = [](const std::vector<std::string> &v) {
+            std::string s;
+            for (const auto &x : v) s += (s.empty() ? "" : ", ") + x;
+            return "{" + s + "}";
+        };
+        return ::testing::AssertionFailure() << "boxed " << list(got) << ", not " << list(expected) << " (" << name
+                                             << ".png)";
+    }
 };
 
 ::testing::AssertionResult scaledBy(const SbVec3f &scale, float factor)
@@ -131,27 +182,36 @@ INSTANTIATE_TEST_SUITE_P(KeyScaling, KeyScalingHints,
                          ::testing::Values(HintCase{"WithAWindow", true}, HintCase{"WhenTheToolkitCannotStart", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each change of the selection is checked twice: in the selection list, and
+// in the picture, where every selected shape, the first one selected too, is
+// drawn inside the box-highlight render action's red box and no other is.
 TEST(KeyScaling, ClicksSelectShiftClicksAddAndTakeOutAndTheBackgroundClears)
 {
     KeyScaling k;
     ASSERT_EQ(k.at.size(), 4u);
-    // Selected shapes are drawn by the box-highlight render action. (Coin
-    // 4.0.0 calls its box drawing, but on this platform no box reaches the
-    // picture, so the picture is not asked.)
     EXPECT_EQ(k.program.info()["renderaction"], "SoBoxHighlightRenderAction");
+    EXPECT_TRUE(k.boxesAre({}, "none-selected"));
 
     k.click("Sphere");
     EXPECT_TRUE(k.selectionIs({"Sphere"}));
+    EXPECT_TRUE(k.boxesAre({"Sphere"}, "sphere")) << "one click did not box the shape";
 
     k.click("Cone", true);
     EXPECT_TRUE(k.selectionIs({"Sphere", "Cone"})) << "Shift-click did not add the cone";
+    EXPECT_TRUE(k.boxesAre({"Sphere", "Cone"}, "sphere-and-cone"));
+    k.click("Cylinder", true);
+    EXPECT_TRUE(k.selectionIs({"Sphere", "Cone", "Cylinder"}));
+    EXPECT_TRUE(k.boxesAre({"Sphere", "Cone", "Cylinder"}, "three"));
     k.click("Cone", true);
-    EXPECT_TRUE(k.selectionIs({"Sphere"})) << "a second Shift-click did not take the cone out";
+    EXPECT_TRUE(k.selectionIs({"Sphere", "Cylinder"})) << "a second Shift-click did not take the cone out";
+    EXPECT_TRUE(k.boxesAre({"Sphere", "Cylinder"}, "cone-taken-out"));
     k.click("Cube");
     EXPECT_TRUE(k.selectionIs({"Cube"})) << "a plain click did not select the cube alone";
+    EXPECT_TRUE(k.boxesAre({"Cube"}, "cube"));
 
     k.clickBackground();
     EXPECT_TRUE(k.selectionIs({})) << "a click on the background did not clear the selection";
+    EXPECT_TRUE(k.boxesAre({}, "cleared")) << "a box was left after the selection was cleared";
 
     k.window.close();
     EXPECT_EQ(k.program.wait(), 0);
@@ -163,8 +223,12 @@ TEST(KeyScaling, ArrowsScaleEverySelectedShapeAboutItsOwnCentre)
     k.click("Sphere");
     k.click("Cone", true);
     ASSERT_TRUE(k.selectionIs({"Sphere", "Cone"}));
+    ASSERT_TRUE(k.boxesAre({"Sphere", "Cone"}, "before-up"));
     SceneDump start = k.program.dump();
     auto startXf = transforms(start);
+    Picture before = k.window.waitForStillPicture();
+    std::optional<Rect> sphereBox = k.box(before, "Sphere");
+    ASSERT_TRUE(sphereBox);
 
     k.window.key("Up");
     ASSERT_TRUE(waitUntil([&] { return scales(k.program)["Sphere"][0] > 1.05f; }, Seconds(10))) << "Up scaled nothing";
@@ -177,6 +241,27 @@ TEST(KeyScaling, ArrowsScaleEverySelectedShapeAboutItsOwnCentre)
         SbVec3f before = worldBounds(start.whole(), startXf[shape]).getCenter();
         EXPECT_TRUE(near(worldBounds(up.whole(), xf).getCenter(), before, 1e-4f));
     }
+
+    // The box follows the scaled shape: about a tenth wider and taller, about
+    // the same middle, and still around the whole sphere.
+    Picture after = k.window.waitForPicture([&](const Picture &p) {
+        std::optional<Rect> grown = k.box(p, "Sphere");
+        return grown && grown->width > sphereBox->width * 1.05;
+    });
+    after.save(testOutputDir() + "/after-up.png");
+    std::optional<Rect> grown = k.box(after, "Sphere");
+    ASSERT_TRUE(grown) << "the sphere lost its box (after-up.png)";
+    EXPECT_NEAR(double(grown->width) / sphereBox->width, 1.1, 0.04) << "after-up.png";
+    EXPECT_NEAR(double(grown->height) / sphereBox->height, 1.1, 0.04) << "after-up.png";
+    EXPECT_NEAR(grown->centreX(), sphereBox->centreX(), 3);
+    EXPECT_NEAR(grown->centreY(), sphereBox->centreY(), 3);
+    std::optional<Rect> sphere = after.crop(k.quarter("Sphere")).bounds(isBlueish);
+    ASSERT_TRUE(sphere);
+    Rect q = k.quarter("Sphere");
+    EXPECT_TRUE(grown->x < q.x + sphere->x && grown->right() > q.x + sphere->right() && grown->y < q.y + sphere->y &&
+                grown->bottom() > q.y + sphere->bottom())
+        << "the box does not surround the scaled sphere (after-up.png)";
+    EXPECT_EQ(k.boxed(after), (std::vector<std::string>{"Cone", "Sphere"}));
 
     // Releases and other keys change nothing; the Down press after them is
     // the sentinel that shows they had all been taken by then.

@@ -14,7 +14,11 @@
  *           rotation at the top of the scene turns patch, floor and shadow
  *           together.
  * Controls: left drag turns the view, middle drag pans, left + middle drag
- *           zooms; close the window to quit.
+ *           zooms; close the window to quit. The camera starts at
+ *           (-8.5, 13, 23) aimed at (-2, -2, -4), and the view turns about
+ *           that point: the program sets the camera's focal distance to it
+ *           (31.6), as pointAt leaves the one the viewer chose for its own
+ *           view (73.3), far beyond the floor.
  * Data:     ../../Data/models/diamondRug.rgb, the rug's image, and
  *           ../../Data/models/oak.rgb, the grain of the floor boards. A
  *           missing image leaves its shape drawn untextured (the toolkit

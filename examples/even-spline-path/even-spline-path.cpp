@@ -12,7 +12,11 @@
  *           text; the same curve node, flattened, lies on the floor as its
  *           shadow.
  * Controls: left drag turns the view, middle drag pans, left + middle drag
- *           zooms; close the window to quit.
+ *           zooms; close the window to quit. The camera starts at
+ *           (-6, 8, 20) aimed at (0, -2, -4), and the view turns about that
+ *           point: the program sets the camera's focal distance to it (26.7),
+ *           as pointAt leaves the one the viewer chose for its own view
+ *           (73.9), far beyond the floor.
  * Data:     ../../Data/models/oak.rgb, the grain of the floor boards, read
  *           by the floor's texture node. Without it the floor is drawn
  *           untextured (the toolkit says so on standard error).

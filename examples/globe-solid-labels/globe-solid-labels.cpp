@@ -10,7 +10,8 @@
  *           zooms; close the window to quit.
  * Data:     ../../Data/models/globe.rgb (a map of the Earth). When it is
  *           missing or unreadable the toolkit says so on standard error
- *           and the globe is drawn plain, without it.
+ *           and the globe is drawn plain, without it. An image of 0 x 0
+ *           pixels is dropped in the same way, but without a word.
  */
 
 #include <Inventor/nodes/SoFont.h>

@@ -3,9 +3,12 @@
  *
  * Shows:    an event callback node that handles the keyboard for the whole
  *           scene, working on a selection. Four shapes lie under a
- *           selection node; each selected shape is drawn inside a box by
- *           the box-highlight render action, and the arrow keys make every
- *           selected shape larger or smaller about its own centre.
+ *           selection node; each selected shape is drawn inside a red box
+ *           by the box-highlight render action, and the arrow keys make
+ *           every selected shape larger or smaller about its own centre,
+ *           its box with it. (Coin 4.0.0 leaves out the box of the shape
+ *           selected first when the selection node is the scene's root, as
+ *           here; platform/selection-highlight.cpp mends that.)
  * Controls: left click selects a shape (and only it), Shift + left click
  *           adds a shape to the selection or takes it out, a click on the
  *           background clears it; Up Arrow scales the selected shapes by

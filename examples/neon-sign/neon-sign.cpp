@@ -8,7 +8,9 @@
  * Controls: none; close the window to quit.
  * Data:     ../../Data/models/eatAtZorvas.iv (the sign, with separators
  *           named EatAt, Zorvas and Frame). A missing or unreadable file, or
- *           one without those three parts, ends the program with status 1.
+ *           one without those three parts, ends the program with status 1;
+ *           a part that is not there is named on standard error: "The sign
+ *           has no separator named Zorvas".
  *           A scene followed by bytes that are no scene is read up to them:
  *           the toolkit reports a read error, and the program goes on with
  *           what it read.

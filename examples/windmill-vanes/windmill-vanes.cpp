@@ -41,10 +41,13 @@ int main(int, char **argv)
     if (windmillTower == NULL) exit(1);
     root->addChild(windmillTower);
 
-    // The rotor's rotation field gives the axis (its angle is where it
-    // starts); speed is in turns a second. It stands directly in root, so
-    // it turns everything after it, the vanes, about the z axis through
-    // root's origin, where their hub is.
+    // The rotor turns about the axis of its rotation field, from the
+    // field's angle on; speed is in turns a second. With an angle of 0, as
+    // here, the field holds the identity rotation, which keeps no axis, and
+    // the toolkit then turns the rotor about z whatever axis was given
+    // (another axis needs an angle other than 0); z is the axis wanted here.
+    // The rotor stands directly in root, so it turns everything after it,
+    // the vanes, about the z axis through root's origin, where their hub is.
     SoRotor *myRotor = new SoRotor;
     myRotor->rotation.setValue(SbVec3f(0.0, 0.0, 1.0), 0.0);
     myRotor->speed = 0.2;

@@ -92,6 +92,7 @@ using ColourTest = std::function<bool(Rgb)>;
 
 // The colour tests: the one vocabulary of the questions pictures answer.
 bool isRed(Rgb c);        // clearly red: a lit or shaded red surface
+bool isFullRed(Rgb c);    // red at full strength, unlit: the toolkit's highlight lines
 bool isBlack(Rgb c);      // the empty background of a render area
 bool notBlack(Rgb c);
 bool isBlueish(Rgb c);    // blue dominates

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace examples {
 
 bool isRed(Rgb c) { return c.r >= 60 && c.r > 2.5 * c.g && c.r > 2.5 * c.b; }
+bool isFullRed(Rgb c) { return c.r >= 245 && c.g <= 20 && c.b <= 20; }
 bool isBlack(Rgb c) { return c.r + c.g + c.b < 30; }
 bool notBlack(Rgb c) { return !isBlack(c); }
 bool isBlueish(Rgb c) { return c.b >= 60 && c.b > 1.5 * c.r && c.b > 1.2 * c.g; }

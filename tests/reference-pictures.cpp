@@ -49,8 +49,10 @@ const std::map<std::string, std::vector<double>> movingPrograms = {
     {"flower-path", {2, 5.3}},
     // A fifth of a turn a second; four vanes look alike every quarter turn.
     {"windmill-vanes", {0.3, 0.9}},
-    // "ZORVA'S" on and off twice a second, the frame once in two seconds.
-    {"neon-sign", {0.375, 1.125, 1.625}},
+    // "ZORVA'S" on and off twice a second, the frame once in two seconds;
+    // each blinker shows nothing for its first step. Neither, "ZORVA'S"
+    // alone, the frame alone, both.
+    {"neon-sign", {0.375, 1.125, 1.375}},
     // The two words round their star, stretched and coloured by time.
     {"dancing-letters", {1, 2.5}},
 };
@@ -112,8 +114,17 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
     auto frames = rawWindowFrames.find(p.name);
     std::vector<std::string> moments = frames != rawWindowFrames.end() ? frames->second
                                                                        : std::vector<std::string>{"start"};
-    for (const std::string &moment : moments) expectReference(window, moment);
-    program.wait(Seconds(120));
+    for (size_t i = 0; i < moments.size(); ++i) {
+        if (i > 0) {
+            // The next frame comes by the program's own time: once the
+            // picture is no longer the last frame's.
+            Picture last = window.shot();
+            EXPECT_TRUE(waitUntil([&] { return !compareWithReference(last, window.shot()).alike(); }, Seconds(15)))
+                << "no frame after " << moments[i - 1];
+        }
+        expectReference(window, moments[i]);
+    }
+    EXPECT_EQ(program.wait(Seconds(120)), 0);
 }
 
 // Every folder of references belongs to a program of the manifest, and every

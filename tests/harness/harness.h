@@ -29,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -251,6 +252,10 @@ public:
     Window(const VirtualDisplay &display, Program &program, unsigned long id);
     unsigned long id() const { return id_; }
     std::string title() const;
+    // The names the desktop knows the window's program by (WM_CLASS:
+    // instance and class); under Qt both are the application name the
+    // program gave the toolkit, without its folder. Empty if it set none.
+    std::pair<std::string, std::string> windowClass() const;
     Rect geometry() const;  // client area, on the screen
     // The OpenGL area inside the window, as the toolkit lays it out; the
     // whole window for a program's own raw window.

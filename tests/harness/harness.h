@@ -162,6 +162,9 @@ std::string referencePath(const std::string &program, const std::string &moment)
 std::string momentName(Seconds sinceStart);
 // True if it matched (or was written).
 bool expectReference(const Window &window, const std::string &moment, Seconds timeout = Seconds(15));
+// The same for a picture a program made otherwise (a print, drawn as a
+// printer would), held under the program's name.
+bool expectReference(const std::string &program, const std::string &moment, const Picture &taken);
 // How two pictures compare under the rule.
 struct PictureComparison {
     bool sameSize = false;

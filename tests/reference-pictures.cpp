@@ -9,10 +9,14 @@
 
 #include "harness.h"
 
+#include <Inventor/nodes/SoRotationXYZ.h>
+#include <Inventor/nodes/SoTransform.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 using namespace examples;
 namespace fs = std::filesystem;
@@ -122,7 +126,8 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
             EXPECT_TRUE(waitUntil([&] { return !compareWithReference(last, window.shot()).alike(); }, Seconds(15)))
                 << "no frame after " << moments[i - 1];
         }
-        expectReference(window, moments[i]);
+        // Within the first frame's 5 seconds.
+        expectReference(window, moments[i], Seconds(4));
     }
     EXPECT_EQ(program.wait(Seconds(120)), 0);
 }
@@ -141,6 +146,49 @@ TEST(References, BelongToProgramsOfTheManifest)
             << entry.path() << " holds references of no windowed program of the manifest";
     for (const auto &[name, moments] : movingPrograms) EXPECT_TRUE(windowed.count(name)) << name;
     for (const auto &[name, moments] : rawWindowFrames) EXPECT_TRUE(windowed.count(name)) << name;
+}
+
+// The clock the pictures are held at. Held from the start, it stands
+// still with the frame pacing at work, whatever the time of day does; it
+// moves when asked, and only forwards; timer and alarm sensors fire at their
+// own trigger times on the way; released, it runs on from there.
+TEST(HeldClock, StandsStillMovesWhenAskedAndFiresSensorsOnTheWay)
+{
+    VirtualDisplay display;
+    {
+        Program program(display, "turning-shape", {.holdClock = true});
+        program.window("Engine Spin");
+        auto angle = [](const SceneDump &d) { return d.find<SoRotationXYZ>()->angle.getValue(); };
+        SceneDump first = program.dump();
+        std::this_thread::sleep_for(Seconds(1));
+        SceneDump second = program.dump();
+        EXPECT_DOUBLE_EQ(first.realTime(), heldClockStart);
+        EXPECT_DOUBLE_EQ(second.realTime(), heldClockStart) << "the held clock moved by itself";
+        EXPECT_FLOAT_EQ(angle(second), 0.0f) << "the engine did not start at the held start";
+        EXPECT_DOUBLE_EQ(program.holdClock(Seconds(2.5)), heldClockStart + 2.5);
+        EXPECT_FLOAT_EQ(angle(program.dump()), 2.5f) << "a radian a second, from the held start";
+        EXPECT_ANY_THROW(program.holdClock(Seconds(1))) << "the clock went back";
+        program.releaseClock();
+        std::this_thread::sleep_for(Seconds(0.5));
+        SceneDump running = program.dump();
+        EXPECT_GT(running.realTime(), heldClockStart + 2.8) << "the released clock does not run";
+        EXPECT_LT(running.realTime(), heldClockStart + 4.0) << "the released clock did not go on from where it stood";
+    }
+    {
+        // The alarm 12 s after the start, to the held clock's moment.
+        Program program(display, "delayed-raise", {.holdClock = true});
+        program.window("Raise The Cone");
+        auto turned = [&] {
+            SbVec3f axis;
+            float angle;
+            program.dump().find<SoTransform>()->rotation.getValue().getValue(axis, angle);
+            return angle;
+        };
+        program.holdClock(Seconds(11.999));
+        EXPECT_FLOAT_EQ(turned(), 0.0f) << "the alarm went off early";
+        program.holdClock(Seconds(12));
+        EXPECT_NEAR(turned(), M_PI / 2, 1e-5) << "the alarm did not go off at its time";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);

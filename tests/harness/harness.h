@@ -15,7 +15,8 @@
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
 // manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
-// scenes.cpp, data.cpp; main.cpp is every test program's main.
+// references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
+// every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.

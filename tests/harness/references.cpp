@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace examples {
 
-const ReferenceRule referenceRule = {48, 40};
+const ReferenceRule referenceRule = {16, 100};
 
 namespace {
 
@@ -147,7 +148,12 @@ bool expectReference(const Window &window, const std::string &moment, Seconds ti
     const std::string path = referencePath(program, moment);
     const std::string stem = testOutputDir() + "/" + program + "." + moment;
     const std::string review = reviewDir(program) + "/" + moment;
-    for (const char *kind : {".reference.png", ".new.png", ".difference.png"}) fs::remove(review + kind);
+    // What an earlier run left on the review page for this picture goes,
+    // the first time this test process holds it (a test may hold a picture
+    // twice: the second time must not take away what the first found).
+    static std::set<std::string> held;
+    if (held.insert(review).second)
+        for (const char *kind : {".reference.png", ".new.png", ".difference.png"}) fs::remove(review + kind);
     Picture reference = Picture::load(path);
 
     if (writing()) {

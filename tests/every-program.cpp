@@ -2,9 +2,10 @@
 // examples/programs.txt: a program added there is tested here at once.
 //
 // Windowed programs open their window with the listed title from their own
-// folder, in the component listed, under their application name, draw a picture (kept as the gallery's picture of the program),
-// report no toolkit warnings, end with status 0 when the window is closed,
-// and end with status 1, not a crash, when there is no display to open.
+// folder, in the component listed and under their application name, draw a
+// picture (kept as the gallery's picture of the program), report no toolkit
+// warnings, end with status 0 when the window is closed, and end with
+// status 1, not a crash, when there is no display to open.
 // Programs with a bare X window of their own (no toolkit, no title) show
 // a picture and end by themselves with status 0, and without a display end
 // with a message and a non-zero status. Console programs run to the end

@@ -350,8 +350,7 @@ public:
     // realTime then stands there, and the picture with it. Returns realTime.
     // The clock does not go back.
     double holdClock(Seconds sinceStart);
-    // Lets the held clock run on from where it stands, at the real rate
-    // (an examiner viewer's drags and flicks need time to pass).
+    // Lets the held clock run on from where it stands, at the real rate.
     void releaseClock();
     const std::string &name() const { return name_; }
     const std::chrono::steady_clock::time_point &started() const { return started_; }

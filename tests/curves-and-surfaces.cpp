@@ -12,17 +12,22 @@
 #include "harness.h"
 
 #include <Inventor/SbLinear.h>
+#include <Inventor/SoPath.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoCoordinate3.h>
 #include <Inventor/nodes/SoCylinder.h>
+#include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoFaceSet.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoNurbsCurve.h>
+#include <Inventor/nodes/SoNurbsProfile.h>
 #include <Inventor/nodes/SoNurbsSurface.h>
+#include <Inventor/nodes/SoProfileCoordinate2.h>
 #include <Inventor/nodes/SoSpotLight.h>
 #include <Inventor/nodes/SoTexture2.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -399,6 +404,126 @@ TEST(PlankFloor, TheTextReadsAsPanelsOfStripsOfOneBoard)
     EXPECT_FLOAT_EQ(light->dropOffRate.getValue(), 0.2f);
     EXPECT_EQ(std::string(static_cast<SoTexture2 *>(text->getChild(3))->filename.getValue().getString()),
               "../../Data/models/oak.rgb");
+}
+
+// ---------------------------------------------------------------- the tables
+
+namespace {
+
+// The lessons' own numbers, written out here, not read from the programs:
+// a control point or knot moved a little changes the picture by less than
+// a reference picture can tell.
+struct Tables {
+    const char *program;
+    std::vector<SbVec3f> points;
+    std::vector<float> knots;  // the curve's, or the patch's in both directions
+    float complexity;
+};
+const Tables lessonTables[] = {
+    {"spline-path",
+     {{4, -6, 6}, {-4, 1, 0}, {-1.5f, 5, -6}, {0, 2, -2}, {1.5f, 5, -6}, {4, 1, 0}, {-4, -6, 6}},
+     {1, 2, 3, 4, 5, 5, 6, 7, 8, 9},
+     0.8f},
+    {"even-spline-path",
+     {{6, 0, 6}, {-5.5f, 0.5f, 5.5f}, {-5, 1, -5}, {4.5f, 1.5f, -4.5f}, {4, 2, 4}, {-3.5f, 2.5f, 3.5f}, {-3, 3, -3},
+      {2.5f, 3.5f, -2.5f}, {2, 4, 2}, {-1.5f, 4.5f, 1.5f}, {-1, 5, -1}, {0.5f, 5.5f, -0.5f}, {0, 6, 0}},
+     {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 10},
+     0.8f},
+    {"patch-sheet",
+     {{-4.5f, -2, 8}, {-2, 1, 8}, {2, -3, 6}, {5, -1, 8}, {-3, 3, 4}, {0, -1, 4}, {1, -1, 4}, {3, 2, 4},
+      {-5, -2, -2}, {-2, -4, -2}, {2, -1, -2}, {5, 0, -2}, {-4.5f, 2, -6}, {-2, -4, -5}, {2, 3, -5}, {4.5f, -2, -6}},
+     {0, 0, 0, 0, 1, 1, 1, 1},
+     0.7f},
+};
+
+// cut-patch-sheet's trim curves: the points in the parameter square, and
+// each profile's indices into them, knots and linkage.
+struct Trim {
+    std::vector<int> index;
+    std::vector<float> knots;
+    SoNurbsProfile::Profile linkage;
+};
+const std::vector<SbVec2f> trimPoints = {{0, 0},     {1, 0},     {1, 1},     {0, 1},     {0.2f, 0.2f}, {0.2f, 0.7f},
+                                         {0.9f, 0.7f}, {0.9f, 0.2f}, {0.7f, 0}, {0.4f, 0.8f}, {0, 0},       {0, 0}};
+const Trim trims[] = {
+    {{0, 1, 2, 3, 0}, {0, 0, 1, 2, 3, 4, 4}, SoNurbsProfile::START_FIRST},
+    {{4, 5, 6, 7}, {0, 0, 1, 2, 3, 3}, SoNurbsProfile::START_NEW},
+    {{7, 8, 9, 4}, {0, 0, 0, 0, 1, 1, 1, 1}, SoNurbsProfile::ADD_TO_CURRENT},
+};
+
+template <class T> std::vector<T> all(const T *values, int count) { return std::vector<T>(values, values + count); }
+
+void expectPoints(const std::vector<SbVec3f> &actual, const std::vector<SbVec3f> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(actual[i] == expected[i]) << "control point " << i << " is " << describe(actual[i]) << ", not "
+                                              << describe(expected[i]);
+}
+
+} // namespace
+
+TEST(NurbsTables, EachProgramDrawsTheLessonsControlPointsAndKnots)
+{
+    // The surface programs share one patch; the trimmed one adds its trims.
+    for (const char *program : {"spline-path", "even-spline-path", "patch-sheet", "cut-patch-sheet"}) {
+        SCOPED_TRACE(program);
+        const Tables &t = std::string(program) == "cut-patch-sheet" ? lessonTables[2]
+                          : *std::find_if(std::begin(lessonTables), std::end(lessonTables),
+                                          [&](const Tables &x) { return std::string(x.program) == program; });
+        VirtualDisplay display;
+        Program running(display, program);
+        running.window(manifestEntry(program).title);
+        SceneDump dump = running.dump();
+        // The shape's group: its complexity and points come before it.
+        SoNode *shape = std::string(program).find("spline") != std::string::npos
+                            ? static_cast<SoNode *>(dump.find<SoNurbsCurve>())
+                            : static_cast<SoNode *>(dump.find<SoNurbsSurface>());
+        ASSERT_TRUE(shape);
+        SoSearchAction search;
+        search.setNode(shape);
+        search.apply(dump.user());
+        ASSERT_TRUE(search.getPath());
+        SoGroup *group = static_cast<SoGroup *>(search.getPath()->getNodeFromTail(1));
+        SoComplexity *complexity = findNode<SoComplexity>(group);
+        SoCoordinate3 *points = findNode<SoCoordinate3>(group);
+        ASSERT_TRUE(complexity && points);
+        EXPECT_FLOAT_EQ(complexity->value.getValue(), t.complexity);
+        expectPoints(pointsOf(points), t.points);
+
+        if (SoNurbsCurve *curve = dynamic_cast<SoNurbsCurve *>(shape)) {
+            EXPECT_EQ(curve->numControlPoints.getValue(), int(t.points.size()));
+            EXPECT_EQ(valuesOf(curve->knotVector), t.knots);
+            SoDrawStyle *style = findNode<SoDrawStyle>(group);
+            ASSERT_TRUE(style);
+            EXPECT_FLOAT_EQ(style->lineWidth.getValue(), 4);
+            continue;
+        }
+        SoNurbsSurface *surface = static_cast<SoNurbsSurface *>(shape);
+        EXPECT_EQ(surface->numUControlPoints.getValue(), 4);
+        EXPECT_EQ(surface->numVControlPoints.getValue(), 4);
+        EXPECT_EQ(valuesOf(surface->uKnotVector), t.knots);
+        EXPECT_EQ(valuesOf(surface->vKnotVector), t.knots);
+
+        std::vector<SoNode *> profiles = findNodes(group, SoNurbsProfile::getClassTypeId());
+        SoProfileCoordinate2 *trimmed = findNode<SoProfileCoordinate2>(group);
+        if (std::string(program) == "patch-sheet") {
+            EXPECT_TRUE(profiles.empty() && !trimmed) << "the whole patch is trimmed";
+            continue;
+        }
+        ASSERT_TRUE(trimmed);
+        EXPECT_EQ(all(trimmed->point.getValues(0), trimmed->point.getNum()), trimPoints);
+        ASSERT_EQ(profiles.size(), std::size(trims));
+        for (size_t k = 0; k < std::size(trims); ++k) {
+            SCOPED_TRACE("trim curve " + std::to_string(k));
+            SoNurbsProfile *profile = static_cast<SoNurbsProfile *>(profiles[k]);
+            EXPECT_EQ(all(profile->index.getValues(0), profile->index.getNum()), trims[k].index);
+            EXPECT_EQ(valuesOf(profile->knotVector), trims[k].knots);
+            EXPECT_EQ(profile->linkage.getValue(), int(trims[k].linkage));
+        }
+        // All of them before the surface, so that they trim it.
+        EXPECT_LT(childIndex(group, profiles.back()), childIndex(group, surface));
+    }
 }
 
 // ---------------------------------------------------------------- curves

@@ -110,16 +110,18 @@ TEST(DraggerSize, TheConeRadiusIsTheDraggersDistanceAlongX_AndThePictureFollows)
 
     // Each drag starts where the dragger is and ends over a point; the
     // dragger follows the mouse along its axis only.
+    // Some drags end in a reference picture of the window.
     struct Case {
         const char *what;
         SbVec3f to;
         float radius, tolerance;
+        const char *reference;
     } cases[] = {
-        {"to x = 2", {2, 0, 0}, 2, 0.05f},
-        {"back to x = 1", {1, 0, 0}, 1, 0.05f},
-        {"up and to the left, off the axis: only x counts", {0.5, 1.2, 0}, 0.5, 0.15f},
-        {"to x = 0: no radius at all", {0, 0, 0}, 0, 0.05f},
-        {"further left: a negative radius, passed on as it is", {-0.6, 0, 0}, -0.6f, 0.05f},
+        {"to x = 2", {2, 0, 0}, 2, 0.05f, "dragged-to-x-2"},
+        {"back to x = 1", {1, 0, 0}, 1, 0.05f, nullptr},
+        {"up and to the left, off the axis: only x counts", {0.5, 1.2, 0}, 0.5, 0.15f, nullptr},
+        {"to x = 0: no radius at all", {0, 0, 0}, 0, 0.05f, "dragged-to-x-0"},
+        {"further left: a negative radius, passed on as it is", {-0.6, 0, 0}, -0.6f, 0.05f, "dragged-to-x-minus-0.6"},
     };
     float at = 1;
     for (const auto &c : cases) {
@@ -142,6 +144,7 @@ TEST(DraggerSize, TheConeRadiusIsTheDraggersDistanceAlongX_AndThePictureFollows)
         EXPECT_EQ(t[2], 0.0f) << "the dragger left its axis";
         EXPECT_FLOAT_EQ(cone->bottomRadius.getValue(), t[0]) << "the radius is not the dragger's x";
         at = t[0];
+        if (c.reference) expectReference(window, c.reference);
 
         if (c.radius == 2) {
             // Twice the radius, twice as wide on the screen.
@@ -168,14 +171,17 @@ TEST_P(TranslatorBox, EachDraggerMovesTheTextAlongItsOwnWorldAxisOnly)
 
     // Where each dragger lies, which way it slides and how far it is taken:
     // the y dragger out past the top of the box, which does not hold it.
+    // After each drag the window is held against a reference: the text
+    // moved along x, then along y too, then along all three axes.
     struct Case {
         const char *what;
         SbVec3f origin, axis;
         float distance;
+        const char *reference;
     } cases[] = {
-        {"the dragger on the bottom front edge", {0, -4, 8}, {1, 0, 0}, 3},
-        {"the dragger on the front left edge", {-8, 0, 8}, {0, 1, 0}, 5.5},
-        {"the dragger on the bottom left edge", {-8, -4, 0}, {0, 0, 1}, 3},
+        {"the dragger on the bottom front edge", {0, -4, 8}, {1, 0, 0}, 3, "dragged-x"},
+        {"the dragger on the front left edge", {-8, 0, 8}, {0, 1, 0}, 5.5, "dragged-x-y"},
+        {"the dragger on the bottom left edge", {-8, -4, 0}, {0, 0, 1}, 3, "dragged-x-y-z"},
     };
     SbVec3f text(0, 0, 0);
     float moved[3] = {0, 0, 0};
@@ -207,6 +213,7 @@ TEST_P(TranslatorBox, EachDraggerMovesTheTextAlongItsOwnWorldAxisOnly)
         SoTransform *textXf = static_cast<SoTransform *>(kit->getPart("transform", FALSE));
         ASSERT_TRUE(textXf) << "the text has no transform";
         EXPECT_TRUE(near(textXf->translation.getValue(), text, 1e-4f)) << "the text did not move with the dragger alone";
+        expectReference(window, c.reference);
     }
 }
 
@@ -305,6 +312,7 @@ TEST(TranslatorBoxStyled, EveryDraggerDrawsTheWhiteBar_AndTheYellowOneOnlyWhileD
         return around(p, held, 1, shadeOf(yellow)) > 0.6;
     }, Seconds(10));
     dragged.save(testOutputDir() + "/dragged.png");
+    expectReference(window, "front-left-bar-held");
     window.release();
     EXPECT_GT(around(dragged, held, 1, shadeOf(yellow)), 0.6) << "the held bar is not yellow";
     EXPECT_GT(around(dragged, bars[0], 1, isWhitish), 0.6) << "another bar turned yellow";
@@ -418,6 +426,7 @@ TEST_F(HandleSwap, SelectingTheCubePutsTheTrackballInPlaceOfItsTransform_WithNoN
     SoTrackballManip *ball = static_cast<SoTrackballManip *>(s.cubeRoot->getChild(0));
     EXPECT_TRUE(near(ball->translation.getValue(), SbVec3f(-4, 0, 0), 1e-5f)) << "it did not take the transform's values";
     EXPECT_EQ(outline(s.sphereRoot), "Separator(Material,Sphere)") << "the sphere changed too";
+    expectReference(window(), "cube-selected");
 
     clickFor(empty, {});
     SwapScene after(program.dump());
@@ -431,6 +440,7 @@ TEST_F(HandleSwap, TheSpheresFirstSelectionAddsOneTransformBeforeIt_ALaterOneNon
     SwapScene first(program.dump());
     ASSERT_TRUE(first.whole());
     EXPECT_EQ(outline(first.sphereRoot), "Separator(Material,HandleBoxManip,Sphere)");
+    expectReference(window(), "sphere-selected");
 
     clickFor(empty, {});
     SwapScene between(program.dump());
@@ -459,6 +469,7 @@ TEST_F(HandleSwap, TheModelGetsTheTransformBoxAsItsKitsTransformPart)
     ASSERT_TRUE(part->isOfType(SoTransformBoxManip::getClassTypeId())) << part->getTypeId().getName().getString();
     EXPECT_TRUE(near(static_cast<SoTransformBoxManip *>(part)->translation.getValue(), SbVec3f(3, -1, 0), 1e-5f));
     EXPECT_EQ(outline(s.cubeRoot), "Separator(Transform,Material,Cube)");
+    expectReference(window(), "model-selected");
 }
 
 TEST_F(HandleSwap, AfterSelectDragAndDeselectEachObjectStaysWhereItWasDragged_RedOnlyWhileDragged)
@@ -467,15 +478,22 @@ TEST_F(HandleSwap, AfterSelectDragAndDeselectEachObjectStaysWhereItWasDragged_Re
     // manipulator there, and which way to drag. The points are off the
     // middle, where the trackball's bands cross and where the handle box's
     // front handle (which stretches the box towards the viewer) lies.
+    // The objects one after the other, each held against a reference while
+    // it is held red and once it is deselected, where the ones before it
+    // stay as they were dragged.
     struct Case {
         const char *what, *tail, *manip;
         SbVec3f grip;
         int dx, dy;
+        const char *held, *left;  // the references
     } cases[] = {
-        {"the cube, turned by the trackball", "Cube", "TrackballManip", {-3.55f, 0.45f, 0}, 40, 0},
-        {"the sphere, moved by the handle box", "Sphere", "HandleBoxManip", {0.45f, 0.45f, 0}, 30, 30},
+        {"the cube, turned by the trackball", "Cube", "TrackballManip", {-3.55f, 0.45f, 0}, 40, 0, "cube-held",
+         "cube-turned"},
+        {"the sphere, moved by the handle box", "Sphere", "HandleBoxManip", {0.45f, 0.45f, 0}, 30, 30,
+         "cube-turned-sphere-held", "cube-turned-sphere-moved"},
         // The box is the kit's part: a press on it ends in the kit, for a pick.
-        {"the model, moved by the transform box", "WrapperKit", "WrapperKit", shadeCentre, -10, 40},
+        {"the model, moved by the transform box", "WrapperKit", "WrapperKit", shadeCentre, -10, 40,
+         "cube-turned-sphere-moved-model-held", "all-three-dragged"},
     };
     auto governing = [&](const SwapScene &s, const std::string &tail) -> SoNode * {
         if (tail == "Cube") return s.cubeRoot->getChild(0);
@@ -516,6 +534,7 @@ TEST_F(HandleSwap, AfterSelectDragAndDeselectEachObjectStaysWhereItWasDragged_Re
             return underMouse ? around(p, now, 2, isRed) > 0.5 : p.fraction(isRed) > 0.01;
         }, Seconds(10));
         redPicture.save(testOutputDir() + "/held-" + c.tail + ".png");
+        expectReference(window(), c.held);
         window().release();
         SwapScene during(held);
         ASSERT_TRUE(during.whole());
@@ -541,6 +560,7 @@ TEST_F(HandleSwap, AfterSelectDragAndDeselectEachObjectStaysWhereItWasDragged_Re
         ASSERT_TRUE(node && node->getTypeId() == SoTransform::getClassTypeId()) << outline(plain.root);
         EXPECT_TRUE(same(valuesOf(static_cast<SoTransform *>(node)), reached)) << "the object went back";
         EXPECT_TRUE(material(plain, c.tail)->diffuseColor[0] == grey);
+        expectReference(window(), c.left);
     }
 }
 
@@ -564,6 +584,7 @@ TEST_F(HandleSwap, WithTwoSelectedBothManipulatorsShow_AClickOnNothingTakesBothA
         return p.crop(sphereArea).differences(cubeOnly.crop(sphereArea)) > 100;
     });
     twoShown.save(testOutputDir() + "/both.png");
+    expectReference(window(), "cube-and-sphere-selected");
     EXPECT_GT(twoShown.crop(sphereArea).differences(start.crop(sphereArea)), 100) << "no handle box shows";
     EXPECT_GT(twoShown.crop(cubeArea).differences(start.crop(cubeArea)), 100) << "no trackball shows";
 

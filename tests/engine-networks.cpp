@@ -208,6 +208,39 @@ TEST(DuckPair, TheGatesAreNeverOpenOrClosedTogether)
     EXPECT_GT(steady, 12) << "too few pairs of dumps to tell";
 }
 
+// The ducks on the screen, the clock held: a press opens the gate at a held
+// moment, and the duck stands where the clock says, at one radian for each
+// second since the start; closed, it stays there while the clock runs on.
+// duck-pair's press at 1 s stops the duckling there and sets the duck off.
+TEST(PondDuck, ThePicturesAfterEachPress_AtHeldMoments)
+{
+    VirtualDisplay display;
+    Program program(display, "pond-duck", {.holdClock = true});
+    Window window = program.window("Duck Pond");
+    program.holdClock(Seconds(1));
+    expectReference(window, "start");  // the gate closed: the duck has not moved
+    pressAt(window, 1);
+    program.holdClock(Seconds(2));
+    expectReference(window, "gate-open-t02.0s");
+    pressAt(window, 1);
+    program.holdClock(Seconds(4));
+    expectReference(window, "gate-open-t02.0s");  // closed at 2 s: still where it was
+    pressAt(window, 1);
+    program.holdClock(Seconds(5));
+    expectReference(window, "gate-reopened-t05.0s");
+}
+
+TEST(DuckPair, ThePictureAfterAPress_AtAHeldMoment)
+{
+    VirtualDisplay display;
+    Program program(display, "duck-pair", {.holdClock = true});
+    Window window = program.window("Duck and Duckling");
+    program.holdClock(Seconds(1));
+    pressAt(window, 1);
+    program.holdClock(Seconds(3));
+    expectReference(window, "press-at-t01.0s-then-t03.0s");
+}
+
 namespace {
 
 // The scene with its tilt taken out: the copy is frozen, so turning its

@@ -2,9 +2,10 @@
 // examples/programs.txt: a program added there is tested here at once.
 //
 // Windowed programs open their window with the listed title from their own
-// folder, draw a picture (kept as the gallery's picture of the program),
-// report no toolkit warnings, end with status 0 when the window is closed,
-// and end with status 1, not a crash, when there is no display to open.
+// folder, in the component listed and under their application name, draw a
+// picture (kept as the gallery's picture of the program), report no toolkit
+// warnings, end with status 0 when the window is closed, and end with
+// status 1, not a crash, when there is no display to open.
 // Programs with a bare X window of their own (no toolkit, no title) show
 // a picture and end by themselves with status 0, and without a display end
 // with a message and a non-zero status. Console programs run to the end
@@ -13,6 +14,8 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace examples;
 
@@ -34,6 +37,12 @@ bool hasToolkitComplaint(const std::string &err)
     return err.find("Coin warning") != std::string::npos || err.find("Coin error") != std::string::npos ||
            err.find("Coin read error") != std::string::npos || err.find("Inventor read error") != std::string::npos;
 }
+
+// The application name a program gives the toolkit is the name it was
+// invoked by, unless its lesson names another.
+const std::map<std::string, std::string> applicationNames = {
+    {"raw-gl-node", "Example 17.1"},
+};
 
 // The two ways a display is not there: none named, or none on the name.
 struct NoDisplay {
@@ -60,6 +69,13 @@ TEST_P(WindowedProgram, OpensDrawsAndClosesCleanly)
     VirtualDisplay display;
     Program program(display, p.name, {.arguments = p.arguments});
     Window window = program.window(p.title);
+
+    // The component its manifest line names, and the application name it
+    // gave the toolkit, which the desktop shows and groups its windows by.
+    EXPECT_EQ(program.info()["component"], p.component == "render-area" ? "SoQtRenderArea" : "SoQtExaminerViewer");
+    auto named = applicationNames.find(p.name);
+    std::string application = named != applicationNames.end() ? named->second : p.name;
+    EXPECT_EQ(window.windowClass(), std::make_pair(application, application));
 
     // Something other than the empty background fills part of the GL area:
     // at least 1%, which one line of thin text across the square window of

@@ -131,6 +131,7 @@ TEST(FirstViews, GripShapeDragTurnsTheConeButNotTheView)
                                           Seconds(5));
     after.save(testOutputDir() + "/after-drag.png");
     EXPECT_GT(after.differences(before), w * h / 50) << "the picture did not change";
+    expectReference(window, "dragged-up");
 
     SoNode *scene = program.scene();
     SoTrackballManip *manip = findNode<SoTrackballManip>(scene);
@@ -158,6 +159,7 @@ TEST(FirstViews, InspectShapeDragTurnsTheView)
                                           Seconds(5));
     EXPECT_GT(after.differences(before), w * h / 50) << "the view did not turn";
     EXPECT_FALSE(cameraOrientation(program).equals(cameraBefore, 1e-3f)) << "the camera did not move";
+    expectReference(window, "dragged-right-and-up");
 }
 
 class InspectModelBadData : public DataFaultTest {};

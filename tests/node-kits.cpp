@@ -229,16 +229,20 @@ TEST(ScaleBeam, EachArrowPressTipsTheBeamWhileTheStringsHangStraight)
     expectBalanced(s.program.dump(), 0);
     Picture level = s.window.glShot();
 
-    // Right lowers the right end, Left the left end, 0.1 rad a press.
+    // Right lowers the right end, Left the left end, 0.1 rad a press. Some
+    // steps end in a reference picture of the window.
     struct Step {
         const char *key;
         double angle;
-    } steps[] = {{"Right", -0.1}, {"Right", -0.2}, {"Left", -0.1}, {"Left", 0}, {"Left", 0.1}, {"Right", 0}};
+        const char *reference;
+    } steps[] = {{"Right", -0.1, "tipped-right-once"}, {"Right", -0.2, "tipped-right-twice"}, {"Left", -0.1, nullptr},
+                 {"Left", 0, nullptr},  {"Left", 0.1, "tipped-left-once"}, {"Right", 0, "start"}};
     for (const Step &step : steps) {
         SCOPED_TRACE(std::string(step.key) + " to " + std::to_string(step.angle));
         ASSERT_TRUE(s.pressAndWaitFor(step.key, step.angle)) << "the beam did not turn";
         SceneDump dump = s.program.dump();
         expectBalanced(dump, step.angle);
+        if (step.reference) expectReference(s.window, step.reference);
         if (step.angle != 0) {
             Balance b(dump);
             float left = worldPoint(dump, b.beam, SbVec3f(-1.5, 0, 0))[1], right = worldPoint(dump, b.beam, SbVec3f(1.5, 0, 0))[1];

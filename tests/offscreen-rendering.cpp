@@ -167,10 +167,12 @@ TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
     window.key("Escape");  // from viewing to picking
 
     // The first print at the window's first size, the second after a resize.
+    // Each print, drawn, is held against a reference picture too.
     struct Step {
         const char *what;
         int resizeTo[2];  // client size; 0: as it is
-    } steps[] = {{"first size", {0, 0}}, {"resized", {700, 420}}};
+        const char *reference;
+    } steps[] = {{"first size", {0, 0}, "printed"}, {"resized", {700, 420}, "printed-at-700x420"}};
     std::vector<SbVec2s> sizes;
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
@@ -193,6 +195,7 @@ TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
         print.save(testOutputDir() + "/print-" + std::to_string(sizes.size()) + ".png");
         onScreen.save(testOutputDir() + "/window-" + std::to_string(sizes.size()) + ".png");
         ASSERT_FALSE(print.empty());
+        expectReference("postscript-dump", step.reference, print);
         EXPECT_NEAR(print.width(), expected[0], 1.5);
         EXPECT_NEAR(print.height(), expected[1], 1.5);
         EXPECT_GT(print.fraction(isBlueish), 0.05) << "the print does not show the lit blue dish";

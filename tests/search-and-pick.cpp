@@ -253,6 +253,8 @@ TEST(HitPath, EachPressWritesThePathToTheCopyUnderTheCursor)
         }
         window.release();
     }
+    // Picking changes nothing on the screen: no highlight, the view as it was.
+    expectReference(window, "start");
     window.close();
     EXPECT_EQ(program.wait(), 0);
 

@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(KeyScaling, KeyScalingHints,
 
 // Each change of the selection is checked twice: in the selection list, and
 // in the picture, where every selected shape, the first one selected too, is
-// drawn inside the box-highlight render action's red box and no other is.
+// drawn inside the box-highlight render action's red box and no other is;
+// with one and two shapes selected, and cleared again, the whole picture is
+// held against its reference too.
 TEST(KeyScaling, ClicksSelectShiftClicksAddAndTakeOutAndTheBackgroundClears)
 {
     KeyScaling k;
@@ -195,10 +197,12 @@ TEST(KeyScaling, ClicksSelectShiftClicksAddAndTakeOutAndTheBackgroundClears)
     k.click("Sphere");
     EXPECT_TRUE(k.selectionIs({"Sphere"}));
     EXPECT_TRUE(k.boxesAre({"Sphere"}, "sphere")) << "one click did not box the shape";
+    expectReference(k.window, "one-selected");
 
     k.click("Cone", true);
     EXPECT_TRUE(k.selectionIs({"Sphere", "Cone"})) << "Shift-click did not add the cone";
     EXPECT_TRUE(k.boxesAre({"Sphere", "Cone"}, "sphere-and-cone"));
+    expectReference(k.window, "two-selected");
     k.click("Cylinder", true);
     EXPECT_TRUE(k.selectionIs({"Sphere", "Cone", "Cylinder"}));
     EXPECT_TRUE(k.boxesAre({"Sphere", "Cone", "Cylinder"}, "three"));
@@ -212,6 +216,7 @@ TEST(KeyScaling, ClicksSelectShiftClicksAddAndTakeOutAndTheBackgroundClears)
     k.clickBackground();
     EXPECT_TRUE(k.selectionIs({})) << "a click on the background did not clear the selection";
     EXPECT_TRUE(k.boxesAre({}, "cleared")) << "a box was left after the selection was cleared";
+    expectReference(k.window, "start");
 
     k.window.close();
     EXPECT_EQ(k.program.wait(), 0);
@@ -262,6 +267,7 @@ TEST(KeyScaling, ArrowsScaleEverySelectedShapeAboutItsOwnCentre)
                 grown->bottom() > q.y + sphere->bottom())
         << "the box does not surround the scaled sphere (after-up.png)";
     EXPECT_EQ(k.boxed(after), (std::vector<std::string>{"Cone", "Sphere"}));
+    expectReference(k.window, "two-scaled-up");
 
     // Releases and other keys change nothing; the Down press after them is
     // the sentinel that shows they had all been taken by then.

@@ -182,6 +182,7 @@ struct CameraDrag {
     const char *name;
     std::vector<int> buttons;
     bool turns;
+    const char *reference;  // the picture after the drag
 };
 void PrintTo(const CameraDrag &drag, std::ostream *out) { *out << drag.name; }
 
@@ -235,12 +236,14 @@ TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
     EXPECT_FALSE(position.equals(startPosition, 1e-3f)) << "the camera did not move";
     EXPECT_EQ(!camera->orientation.getValue().equals(startOrientation, 1e-4f), drag.turns)
         << (drag.turns ? "the camera did not turn" : "the camera turned");
+    expectReference(window, drag.reference);
 
     window.close();
     EXPECT_EQ(program.wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, CameraWatchDrag,
-                         ::testing::Values(CameraDrag{"Turn", {1}, true}, CameraDrag{"Pan", {2}, false},
-                                           CameraDrag{"Dolly", {1, 2}, false}),
+                         ::testing::Values(CameraDrag{"Turn", {1}, true, "turned"},
+                                           CameraDrag{"Pan", {2}, false, "panned"},
+                                           CameraDrag{"Dolly", {1, 2}, false, "dollied"}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -31,6 +31,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -163,6 +164,9 @@ std::string referencePath(const std::string &program, const std::string &moment)
 std::string momentName(Seconds sinceStart);
 // True if it matched (or was written).
 bool expectReference(const Window &window, const std::string &moment, Seconds timeout = Seconds(15));
+// The same for a picture a program made otherwise (a print, drawn as a
+// printer would), held under the program's name.
+bool expectReference(const std::string &program, const std::string &moment, const Picture &taken);
 // How two pictures compare under the rule.
 struct PictureComparison {
     bool sameSize = false;
@@ -303,6 +307,10 @@ public:
     Window(const VirtualDisplay &display, Program &program, unsigned long id);
     unsigned long id() const { return id_; }
     std::string title() const;
+    // The names the desktop knows the window's program by (WM_CLASS:
+    // instance and class); under Qt both are the application name the
+    // program gave the toolkit, without its folder. Empty if it set none.
+    std::pair<std::string, std::string> windowClass() const;
     Rect geometry() const;  // client area, on the screen
     // The OpenGL area inside the window, as the toolkit lays it out; the
     // whole window for a program's own raw window.

@@ -208,4 +208,45 @@ bool expectReference(const Window &window, const std::string &moment, Seconds ti
     return false;
 }
 
+bool expectReference(const std::string &program, const std::string &moment, const Picture &taken)
+{
+    const std::string path = referencePath(program, moment);
+    const std::string stem = testOutputDir() + "/" + program + "." + moment;
+    const std::string review = reviewDir(program) + "/" + moment;
+    for (const char *kind : {".reference.png", ".new.png", ".difference.png"}) fs::remove(review + kind);
+    Picture reference = Picture::load(path);
+    writeText(stem + ".comparison.txt", histogram(reference, taken));
+    PictureComparison c = compareWithReference(reference, taken);
+    if (writing()) {
+        if (!reference.empty() && c.alike()) return true;
+        if (!reference.empty()) reference.save(review + ".reference.png");
+        taken.save(review + ".new.png");
+        if (!reference.empty()) differencePicture(reference, taken).save(review + ".difference.png");
+        if (!taken.save(path)) ADD_FAILURE() << "cannot write the reference " << path;
+        return true;
+    }
+    taken.save(stem + ".taken.png");
+    if (reference.empty()) {
+        ADD_FAILURE() << "no reference picture " << path << " (the picture taken is " << stem
+                      << ".taken.png); ./suite references " << program << " takes it, to be looked at and committed";
+        return false;
+    }
+    if (c.alike()) return true;
+    differencePicture(reference, taken).save(stem + ".difference.png");
+    reference.save(review + ".reference.png");
+    taken.save(review + ".new.png");
+    differencePicture(reference, taken).save(review + ".difference.png");
+    ADD_FAILURE() << program << "'s picture does not look like its reference " << path << " (" << moment << "): "
+                  << (c.sameSize ? std::to_string(c.differing) + " pixels differ by more than " +
+                                       std::to_string(referenceRule.colourDistance) + " in a colour channel (at most " +
+                                       std::to_string(referenceRule.pixels) + " may)"
+                                 : "its size is " + std::to_string(taken.width()) + " x " +
+                                       std::to_string(taken.height()) + ", the reference's " +
+                                       std::to_string(reference.width()) + " x " + std::to_string(reference.height()))
+                  << ".\n  Taken: " << stem << ".taken.png\n  Difference (red: beyond the rule): " << stem
+                  << ".difference.png\n  If the change is meant: ./suite references " << program
+                  << ", look at build/gallery/review.html, and commit.";
+    return false;
+}
+
 } // namespace examples

@@ -18,6 +18,16 @@ Window::Window(const VirtualDisplay &display, Program &program, unsigned long id
 
 std::string Window::title() const { return display_.titleOf(id_); }
 
+std::pair<std::string, std::string> Window::windowClass() const
+{
+    XClassHint hint{nullptr, nullptr};
+    if (!XGetClassHint(display_.connection(), id_, &hint)) return {};
+    std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return names;
+}
+
 Rect Window::geometry() const
 {
     Display *x = display_.connection();

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 #include <thread>
+
+#include <signal.h>
 
 using namespace examples;
 namespace fs = std::filesystem;
@@ -189,6 +192,45 @@ TEST(HeldClock, StandsStillMovesWhenAskedAndFiresSensorsOnTheWay)
         program.holdClock(Seconds(12));
         EXPECT_NEAR(turned(), M_PI / 2, 1e-5) << "the alarm did not go off at its time";
     }
+}
+
+// A press given at a held moment is taken at that moment: the clock moves
+// on only once the program has taken it, however long the way. Here the
+// window manager is stopped when the press comes, as a busy desktop is:
+// it holds every press on a window back until it has seen it, and the
+// press reaches pond-duck only after it is let go, half a second later.
+// The press closes the gate open since 1 s, at 2 s; at 4 s the duck must
+// still stand at 2 radians, where the clock stood when the press was given.
+TEST(HeldClock, MovesOnOnlyOnceThePressGivenBeforeIsTaken)
+{
+    VirtualDisplay display;
+    Program program(display, "pond-duck", {.holdClock = true});
+    Window window = program.window("Duck Pond");
+    Rect gl = window.glArea();
+    // The duck's turn about the vertical axis (the scene's tilt is about x).
+    auto duckAngle = [&] {
+        SceneDump dump = program.dump();
+        for (SoNode *node : findNodes(dump.user(), SoRotationXYZ::getClassTypeId()))
+            if (static_cast<SoRotationXYZ *>(node)->axis.getValue() == SoRotationXYZ::Y)
+                return static_cast<SoRotationXYZ *>(node)->angle.getValue();
+        ADD_FAILURE() << "no duck turning about the vertical axis";
+        return -1.0f;
+    };
+    program.holdClock(Seconds(1));
+    window.click(gl.width / 2, gl.height * 3 / 4);
+    program.holdClock(Seconds(2));
+    ASSERT_NEAR(duckAngle(), 2.0f, 1e-4f) << "the press at 1 s did not open the gate";
+    {
+        pid_t manager = display.windowManager();
+        kill(manager, SIGSTOP);
+        auto letGo = std::async(std::launch::async, [manager] {
+            std::this_thread::sleep_for(Seconds(0.5));
+            kill(manager, SIGCONT);
+        });
+        window.click(gl.width / 2, gl.height * 3 / 4);
+        program.holdClock(Seconds(4));
+    }
+    EXPECT_NEAR(duckAngle(), 2.0f, 1e-4f) << "the clock moved on before the press closed the gate";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);

@@ -326,7 +326,8 @@ public:
     Picture waitForStillPicture(Seconds timeout = Seconds(5)) const;
 
     // Input as a user gives it, through the X server. Points are in pixels
-    // within the GL area.
+    // within the GL area. The program counts each press, release and key
+    // as given (Program::waitUntilInputTaken).
     void moveTo(int x, int y) const;
     void press(int button = 1) const;
     void release(int button = 1) const;
@@ -406,6 +407,15 @@ public:
     double drawAt(Seconds sinceStart);
     // Lets the held clock run on from where it stands, at the real rate.
     void releaseClock();
+    // Waits until the program has taken every press, release and key given
+    // it through its windows (wheel turns and motion are not counted): what
+    // they did is done then, and a request asked next (a held clock moved,
+    // a dump, a pick) comes after them. Input goes through the X server and
+    // the window manager, which may hold a press back; requests go through
+    // the inspector; nothing else orders the two. holdClock and drawAt
+    // wait so themselves: a press given at a held moment is taken at that
+    // moment. Fails the test if the program does not take them in time.
+    void waitUntilInputTaken(Seconds timeout = Seconds(20));
     const std::string &name() const { return name_; }
     const std::chrono::steady_clock::time_point &started() const { return started_; }
     bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
@@ -415,6 +425,8 @@ private:
     int status_ = -1;
     std::string name_, outPath_, errPath_, inspectDir_;
     int dumps_ = 0;
+    long inputGiven_ = 0, inputTaken_ = 0;  // presses, releases and keys
+    friend class Window;  // counts what it gives
     std::chrono::steady_clock::time_point started_;
     Seconds timeout_;
     const VirtualDisplay *display_ = nullptr;

@@ -47,6 +47,13 @@
 //              once, not when the main loop next idles; the answer comes
 //              when the X server holds the picture, so a shot taken after
 //              it shows the moment T.
+//   input      "input N": how many presses, releases and keys the
+//              program's windows have taken from the window system so far
+//              (a press that came as a double click counts once; keys held
+//              down repeating count once; wheel turns and motion not at
+//              all). Counted as each reaches its window, from where the
+//              toolkit handles it before the event loop runs again, so once
+//              the count has come to a press, what the press does is done.
 //
 // The clock a test can hold. With EXAMPLES_HOLD_CLOCK=SECONDS in the
 // environment, the toolkit's time of day stands still at SECONDS (since
@@ -83,13 +90,18 @@
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
+// Xlib's event-type macros would hide Qt's event types of the same names.
+#undef KeyPress
+#undef KeyRelease
 
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +223,35 @@ void drawNow(SoQtRenderArea *area)
     }
 }
 
+// The input the program has taken. Only what comes from the window system
+// (spontaneous) and reaches a window (the window hands it on to its widget
+// at once, and the toolkit takes it from there): one event for each press,
+// release or key a user gives.
+class InputCounter : public QObject {
+public:
+    using QObject::QObject;
+    long taken = 0;
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (!event->spontaneous() || !receiver->isWindowType()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            ++taken;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat()) ++taken;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+InputCounter *inputCounter = nullptr;
+
 bool writeScene(SoQtRenderArea *area, const std::string &path)
 {
     SoNode *graph = area->getSceneManager()->getSceneGraph();
@@ -318,6 +359,9 @@ void answer(const std::string &dir)
         done = true;
     } else if (word == "scene") {
         done = writeScene(area, draft);
+    } else if (word == "input") {
+        std::ofstream(draft) << "input " << (inputCounter ? inputCounter->taken : 0) << "\n";
+        done = true;
     } else if (word == "info") {
         std::ofstream(draft) << describe(area);
         done = true;
@@ -368,6 +412,8 @@ void SoQt::mainLoop(void)
     if (heldClock.held) static_cast<SoSFTime *>(SoDB::getGlobalField("realTime"))->setValue(SbTime(heldClock.now));
     const char *dir = std::getenv("EXAMPLES_INSPECT");
     if (dir && *dir) {
+        inputCounter = new InputCounter(QApplication::instance());
+        QApplication::instance()->installEventFilter(inputCounter);
         QTimer *poll = new QTimer(QApplication::instance());
         std::string where = dir;
         QObject::connect(poll, &QTimer::timeout, [where] { answer(where); });

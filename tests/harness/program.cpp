@@ -287,8 +287,24 @@ std::vector<std::vector<SelectedPath>> Program::selections()
     return all;
 }
 
+void Program::waitUntilInputTaken(Seconds timeout)
+{
+    if (inputTaken_ >= inputGiven_) return;
+    if (inspectDir_.empty()) throw HarnessFailure("the program runs without the inspector");
+    bool taken = waitUntil([&] {
+        std::vector<std::string> reply = words(ask("input"));
+        if (reply.size() != 2 || reply[0] != "input") throw HarnessFailure("the program does not count its input");
+        inputTaken_ = std::stol(reply[1]);
+        return inputTaken_ >= inputGiven_;
+    }, timeout);
+    if (!taken)
+        throw HarnessFailure("the program took " + std::to_string(inputTaken_) + " of the " +
+                             std::to_string(inputGiven_) + " presses, releases and keys given it");
+}
+
 double Program::holdClock(Seconds sinceStart)
 {
+    waitUntilInputTaken();
     char request[64];
     std::snprintf(request, sizeof request, "clock %.6f", sinceStart.count());
     std::vector<std::string> reply = words(ask(request));
@@ -298,6 +314,7 @@ double Program::holdClock(Seconds sinceStart)
 
 double Program::drawAt(Seconds sinceStart)
 {
+    waitUntilInputTaken();
     char request[64];
     std::snprintf(request, sizeof request, "frame %.6f", sinceStart.count());
     std::vector<std::string> reply = words(ask(request));

@@ -133,8 +133,13 @@ void Window::moveTo(int px, int py) const
     pause(Seconds(0.01));
 }
 
+// Buttons 4 to 7 turn the wheel: the toolkit takes them as wheel turns,
+// not as presses and releases.
+static bool isWheel(int button) { return button >= 4 && button <= 7; }
+
 void Window::press(int button) const
 {
+    if (!isWheel(button)) ++program_.inputGiven_;
     XTestFakeButtonEvent(display_.connection(), button, True, CurrentTime);
     XSync(display_.connection(), False);
     pause(Seconds(0.02));
@@ -142,6 +147,7 @@ void Window::press(int button) const
 
 void Window::release(int button) const
 {
+    if (!isWheel(button)) ++program_.inputGiven_;
     XTestFakeButtonEvent(display_.connection(), button, False, CurrentTime);
     XSync(display_.connection(), False);
     pause(Seconds(0.02));
@@ -183,8 +189,17 @@ static void sendKey(Display *x, const std::string &keysym, bool down)
     pause(Seconds(0.03));
 }
 
-void Window::keyDown(const std::string &keysym) const { sendKey(display_.connection(), keysym, true); }
-void Window::keyUp(const std::string &keysym) const { sendKey(display_.connection(), keysym, false); }
+void Window::keyDown(const std::string &keysym) const
+{
+    ++program_.inputGiven_;
+    sendKey(display_.connection(), keysym, true);
+}
+
+void Window::keyUp(const std::string &keysym) const
+{
+    ++program_.inputGiven_;
+    sendKey(display_.connection(), keysym, false);
+}
 
 void Window::focus() const
 {

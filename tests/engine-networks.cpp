@@ -212,6 +212,8 @@ TEST(DuckPair, TheGatesAreNeverOpenOrClosedTogether)
 // moment, and the duck stands where the clock says, at one radian for each
 // second since the start; closed, it stays there while the clock runs on.
 // duck-pair's press at 1 s stops the duckling there and sets the duck off.
+// Each press is taken at the moment the clock stands at when it is given:
+// holdClock moves the clock on only once the program has taken it.
 TEST(PondDuck, ThePicturesAfterEachPress_AtHeldMoments)
 {
     VirtualDisplay display;

@@ -169,7 +169,8 @@ TEST_P(MovingPictures, AtFixedMomentsOfTheHeldClock)
         double t = m.from + i * m.every;
         if (!pressed && t >= m.pressAt - 1e-9) {
             // The press, with the clock held at its moment: the frame
-            // before it, then the press, which shows in the scene at once.
+            // before it, then the press, which shows in the scene at once
+            // (and the next drawAt moves the clock only once it is taken).
             program.drawAt(Seconds(m.pressAt));
             std::string before = sceneText(program);
             window.click(pressX, pressY);

@@ -80,6 +80,10 @@ void PrintTo(const ProgramEntry &entry, std::ostream *out);  // how test names s
 ProgramEntry manifestEntry(const std::string &name);
 // A program's name as a test case's name: "-" is not allowed there.
 std::string caseName(const std::string &program);
+// The programs of the manifest of one kind, for a table of tests:
+//   INSTANTIATE_TEST_SUITE_P(All, T, ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
+std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const);
+std::string programCaseName(const ::testing::TestParamInfo<ProgramEntry> &info);
 
 struct Rgb {
     int r, g, b;

@@ -502,7 +502,7 @@ std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &wor
 // program to start in, and <root>/Data/models for the files it reads.
 class DataTree {
 public:
-    explicit DataTree(const std::string &name);  // under the test's output folder
+    explicit DataTree(const std::string &name);  // empty, under the test's output folder
     std::string programDir(const std::string &program) const;  // made on demand
     std::string modelPath(const std::string &file) const;
     void write(const std::string &file, const std::string &text) const;  // into Data/models

@@ -18,11 +18,11 @@
 //                  passes), and the time is that of the last swap before the
 //                  screen was read. Pixels on the screen before any swap
 //                  (a GL area still showing an earlier layout of the
-//                  window) do not count. The programs whose figure enters
-//                  the view only later (`late` below) are timed to their
-//                  first swap instead, beside the yardstick's first swap:
-//                  that is when their scene was first drawn, whatever its
-//                  camera sees then;
+//                  window) do not count. The programs whose figure comes
+//                  into the view only later (`late` below) are timed to
+//                  their first swap instead, beside the yardstick's first
+//                  swap: that is when their scene was first drawn, whatever
+//                  its camera sees then;
 //   peak memory    the largest resident size the process reached (VmHWM),
 //                  read at the end of its run;
 //   CPU            the processor time of all its threads, as a share of one
@@ -100,8 +100,10 @@ struct Working {
 };
 Working workingOf(const std::string &name)
 {
-    // The figure starts left of the view and slides or hops into it; the
-    // bench's camera cycle starts on views that the bench enters later.
+    // The figure starts left of the view and slides or hops into it
+    // seconds later; the camera cycle shows little of the bench through one
+    // of its three cameras, so its first picture depends on where the cycle
+    // stands.
     if (name == "sliding-figure" || name == "jumping-figure" || name == "viewpoint-cycle") return {.late = true};
     // The gate starts closed: the duck swims only after a press.
     if (name == "pond-duck") return {.click = true};
@@ -362,7 +364,7 @@ void printWindowed(const std::vector<Pairs> &table)
     }
     std::printf("\n(pic ms, MiB, CPU %%: the program's medians; x: its value over its yardstick's in the same\n"
                 "round, median (minimum-maximum) over the rounds; yard %%: the yardstick's CPU beside it.\n"
-                " * timed to its first buffer swap, beside the yardstick's: its figure enters the view later.\n"
+                " * timed to its first buffer swap, beside the yardstick's: its figure comes into view later.\n"
                 " + CPU read after a click has set it going.  ^ CPU read in its fast phase, 5.6-7.1 s after start.)\n");
 }
 

@@ -27,8 +27,6 @@ std::vector<ProgramEntry> readingPrograms(const std::string &suffix)
     return chosen;
 }
 
-std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info) { return caseName(info.param.name); }
-
 bool toolkitComplained(const std::string &err)
 {
     return err.find("Coin warning") != std::string::npos || err.find("Coin error") != std::string::npos ||
@@ -86,7 +84,7 @@ TEST_P(ReadsFromALongPath, AndShowsItsDataWithoutAComplaint)
     EXPECT_FALSE(toolkitComplained(err)) << err;
     for (const std::string &file : p.data) EXPECT_EQ(err.find(file), std::string::npos) << err;
 }
-INSTANTIATE_TEST_SUITE_P(Programs, ReadsFromALongPath, ::testing::ValuesIn(readingPrograms("")), nameOf);
+INSTANTIATE_TEST_SUITE_P(Programs, ReadsFromALongPath, ::testing::ValuesIn(readingPrograms("")), programCaseName);
 
 // A model followed by bytes that are no scene: reading the whole file, the
 // toolkit reports a read error, yet hands back the scene it read before
@@ -112,7 +110,7 @@ TEST_P(ReadsAModelWithGarbageAfterIt, AndGoesOnWithTheSceneAfterTheToolkitsCompl
         EXPECT_NE(err.find("Coin read error"), std::string::npos) << "the toolkit did not complain:\n" << err;
 }
 INSTANTIATE_TEST_SUITE_P(Programs, ReadsAModelWithGarbageAfterIt, ::testing::ValuesIn(readingPrograms(".iv")),
-                         nameOf);
+                         programCaseName);
 
 // The toolkit reads and traverses a scene recursively, one call per level,
 // on the main thread's stack: 10 000 levels of separators read, are drawn

@@ -24,14 +24,6 @@ using namespace examples;
 
 namespace {
 
-std::vector<ProgramEntry> windowedPrograms()
-{
-    std::vector<ProgramEntry> chosen;
-    for (const auto &e : manifest())
-        if (e.windowed()) chosen.push_back(e);
-    return chosen;
-}
-
 const char waylandOnlyNote[] = "needs an X server: on a Wayland desktop, XWayland";
 
 bool isLitGrey(Rgb c) { return c.r > 60 && std::abs(c.r - c.g) < 15 && std::abs(c.g - c.b) < 15; }
@@ -57,8 +49,8 @@ TEST_P(OnAWaylandDesktop, DrawsThroughXWayland_AndClosesCleanly)
     window.close();
     EXPECT_EQ(program.wait(), 0) << program.err();
 }
-INSTANTIATE_TEST_SUITE_P(All, OnAWaylandDesktop, ::testing::ValuesIn(windowedPrograms()),
-                         [](const auto &info) { return caseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, OnAWaylandDesktop, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)),
+                         programCaseName);
 
 TEST(WaylandDesktop, TheCompositorShowsTheScene_AsTheWindowHoldsIt)
 {

@@ -21,16 +21,6 @@ using namespace examples;
 
 namespace {
 
-std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const)
-{
-    std::vector<ProgramEntry> chosen;
-    for (const auto &e : manifest())
-        if ((e.*kind)()) chosen.push_back(e);
-    return chosen;
-}
-
-std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info) { return caseName(info.param.name); }
-
 // What the toolkit prints when a scene or a file is not as it should be.
 bool hasToolkitComplaint(const std::string &err)
 {
@@ -134,8 +124,8 @@ TEST_P(ConsoleProgram, RunsToTheEnd)
     writeText(buildDir() + "/gallery/" + p.name + ".txt", program.out());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);
-INSTANTIATE_TEST_SUITE_P(All, RawWindowProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)), nameOf);
-INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::console)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
+INSTANTIATE_TEST_SUITE_P(All, RawWindowProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)), programCaseName);
+INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::console)), programCaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RawWindowProgram);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ConsoleProgram);

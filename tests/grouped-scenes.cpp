@@ -145,8 +145,7 @@ TEST(GroupedScenes, WaterAtomsShowsTheSecondHydrogenWhiteAndToTheRight)
 
 TEST(GroupedScenes, WaterAtomsSaysSoWhenTheFileCannotBeCreated)
 {
-    // The program runs as root in the tests, so permissions do not stop
-    // it; a folder in the file's place does.
+    // A folder in the file's place stops it, whoever runs the tests.
     DataTree tree("unwritable");
     const std::string dir = tree.programDir("water-atoms");
     std::filesystem::create_directory(dir + "/molecule.iv");

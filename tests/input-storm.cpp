@@ -410,11 +410,20 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
         return gl.right() > Storm::largest.width && gl.bottom() > Storm::largest.height;
     }, Seconds(60))) << "the program did not take the resize after the storm: GL area " << gl.width << " x " << gl.height;
 
-    // It draws its scene. The storm may have dollied a viewer's camera far
-    // away, turned it to see a flat shape edge on, fitted it to the scene in
-    // a GL area one pixel wide, or switched the headlight or draw style in
-    // the viewer's menu: as a user would, the viewer's Home, View All and
-    // menu bring the scene back into view as at the start.
+    // It draws its scene. A scene that moves by itself is seen at a moment
+    // that does not depend on how long the storm took: every elapsed-time
+    // engine and time counter behind it (a blinker's and a shuttle's own
+    // too) starts its count again, so a figure that slides out of the view
+    // some seconds after start stands in it again. What else moves by
+    // itself here (a rotor, timer and alarm sensors, a clock's text) keeps
+    // its scene in view at every moment.
+    std::string restarted = program.ask("restart");
+    ASSERT_EQ(restarted.rfind("restarted ", 0), 0u) << restarted;
+    // The storm may have dollied a viewer's camera far away, turned it to
+    // see a flat shape edge on, fitted it to the scene in a GL area one
+    // pixel wide, or switched the headlight or draw style in the viewer's
+    // menu: as a user would, the viewer's Home, View All and menu bring the
+    // scene back into view as at the start.
     program.ask(std::string("home ") + (headlightOn ? "1" : "0"));
     Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
     after.save(testOutputDir() + "/after-storm.png");

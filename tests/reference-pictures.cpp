@@ -74,16 +74,6 @@ const std::map<std::string, std::vector<std::string>> rawWindowFrames = {
     {"glx-mixed-window", {"start", "second-frame"}},
 };
 
-std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const)
-{
-    std::vector<ProgramEntry> chosen;
-    for (const auto &e : manifest())
-        if ((e.*kind)()) chosen.push_back(e);
-    return chosen;
-}
-
-std::string nameOf(const ::testing::TestParamInfo<ProgramEntry> &info) { return caseName(info.param.name); }
-
 class ReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
 class RawWindowReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
 
@@ -233,7 +223,7 @@ TEST(HeldClock, MovesOnOnlyOnceThePressGivenBeforeIsTaken)
     EXPECT_NEAR(duckAngle(), 2.0f, 1e-4f) << "the clock moved on before the press closed the gate";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, RawWindowReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)),
-                         nameOf);
+                         programCaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RawWindowReferencePictures);

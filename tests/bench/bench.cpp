@@ -1,28 +1,47 @@
-// bench.cpp - what each program of the suite costs, beside a bare one.
+// bench.cpp - what each program of the suite costs, beside a bare one of its
+// own kind.
 //
-//   bench [ROUNDS]      (./suite bench [ROUNDS]; 3 rounds if none given)
+//   bench [--rounds N] [NAME...]   (./suite bench ...; 7 rounds if none given)
+//
+// With names, only those programs are measured (each still beside its
+// yardstick), so one lesson is judged in a minute; without, every program
+// of the manifest, and the bare viewer beside the bare cone.
 //
 // Every windowed program is started as a user starts it, from its own
-// folder, on one private X server, without the tests' inspector, and
-// measured three ways:
+// folder, on one private X server, without the tests' inspector but with
+// the frame counter preloaded (tests/harness/frame-counter.cpp), which logs
+// the moment of every buffer swap. It is measured three ways:
 //
-//   first picture  from the start of the process until its OpenGL area on
-//                  the screen first shows a picture (more than 1% of it not
-//                  black, the test every program's window passes);
+//   first picture  from the start of the process to the buffer swap that
+//                  put its first picture on the screen: the GL area shows
+//                  more than 1% not black (the test every program's window
+//                  passes), and the time is that of the last swap before the
+//                  screen was read. Pixels on the screen before any swap
+//                  (a GL area still showing an earlier layout of the
+//                  window) do not count. The programs whose figure comes
+//                  into the view only later (`late` below) are timed to
+//                  their first swap instead, beside the yardstick's first
+//                  swap: that is when their scene was first drawn, whatever
+//                  its camera sees then;
 //   peak memory    the largest resident size the process reached (VmHWM),
-//                  read after it has run for a while;
+//                  read at the end of its run;
 //   CPU            the processor time of all its threads, as a share of one
-//                  core, over 1.5 seconds once it has settled: what it costs
-//                  while it sits still or animates.
+//                  core, over 1.5 seconds once it has settled, in the state
+//                  that shows its work: `pond-duck` after a click has set
+//                  its duck swimming, `twin-clocks` in its fast phase.
 //
-// Every console program is timed from its start to its end. Each is set
-// beside a yardstick built in the same tree: bare-cone (a render area with
-// one cone) for the windowed programs, bare-database (a process that only
-// readies the scene database) for the console ones. The rounds are
-// interleaved: each round runs every program once, and the yardstick at its
-// start and after every few programs, so a machine that grows busier in
-// the middle weighs on both. The table gives medians and their ratios to
-// the yardstick's; every single measurement is kept in <build>/bench/raw.tsv.
+// Every console program is timed from its start to its end.
+//
+// Each program is paired with a yardstick of its own component, run right
+// next to it in the same round: bare-cone (a render area with one cone) for
+// render areas and bare X windows, bare-viewer (the cone in an examiner
+// viewer) for examiner viewers, bare-database (a process that only readies
+// the scene database) for console programs. Each round starts the list at
+// another program, and every other round runs the yardstick second, so
+// neither the place in the round nor a machine growing busier favours one
+// side. The table gives each program's medians and the paired ratio's
+// minimum, median and maximum over the rounds; every single measurement is
+// kept in <build>/bench/raw.tsv.
 //
 // This is a measurement, not a test: it prints numbers and judges nothing.
 
@@ -34,11 +53,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
-#include <thread>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -62,17 +82,42 @@ ProgramEntry yardstick(const std::string &name, const std::string &component, co
     return entry;
 }
 const ProgramEntry bareCone = yardstick("bare-cone", "render-area", "Bare Cone");
+const ProgramEntry bareViewer = yardstick("bare-viewer", "examiner-viewer", "Bare Viewer");
 const ProgramEntry bareDatabase = yardstick("bare-database", "console", "-");
-constexpr int yardstickEvery = 8;  // programs between two runs of the yardstick
+
+const ProgramEntry &yardstickFor(const ProgramEntry &entry)
+{
+    if (entry.console()) return bareDatabase;
+    if (entry.component == "examiner-viewer" && entry.name != bareViewer.name) return bareViewer;
+    return bareCone;
+}
+
+// How a program is brought to the state that shows its work.
+struct Working {
+    bool late = false;      // its figure enters the view later: timed to the first swap
+    bool click = false;     // a press in the window sets it going
+    double cpuFrom = 0;     // seconds after its start before its CPU is read
+};
+Working workingOf(const std::string &name)
+{
+    // The figure starts left of the view and slides or hops into it
+    // seconds later; the camera cycle shows little of the bench through one
+    // of its three cameras, so its first picture depends on where the cycle
+    // stands.
+    if (name == "sliding-figure" || name == "jumping-figure" || name == "viewpoint-cycle") return {.late = true};
+    // The gate starts closed: the duck swims only after a press.
+    if (name == "pond-duck") return {.click = true};
+    // Slow for its first 5 seconds (one step a second), then fast (ten).
+    if (name == "twin-clocks") return {.cpuFrom = 5.6};
+    return {};
+}
 
 const Seconds settle(0.5);        // after the first picture, before the CPU is read
 const Seconds cpuSpan(1.5);       // how long the CPU is watched
-const Seconds pictureTimeout(30);
+const double pictureTimeout = 30; // seconds
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+double secondsOf(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
 // Processor time of every thread of the process, in nanoseconds; the
 // renderer's worker threads count too.
@@ -100,6 +145,17 @@ double peakKiB(pid_t pid)
     while (std::getline(in, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6);
     return -1;
+}
+
+// The frame counter's log: the moment (steady clock, seconds) of each swap.
+std::vector<double> swapTimes(const std::string &path)
+{
+    std::vector<double> times;
+    std::ifstream in(path);
+    double t;
+    long frames;
+    while (in >> t >> frames) times.push_back(t);
+    return times;
 }
 
 // The program's top-level window on the screen: for a toolkit program the
@@ -175,33 +231,53 @@ Picture screenPixels(Display *x, unsigned long w)
 
 using Measures = std::map<std::string, double>;  // measure name -> value; missing if it failed
 
-Measures measureWindowed(const VirtualDisplay &display, const ProgramEntry &entry)
+Measures measureWindowed(const VirtualDisplay &display, const ProgramEntry &entry, const std::string &frameLog)
 {
     Measures m;
+    Working working = workingOf(entry.name);
     Display *x = display.connection();
-    Program program(display, entry.name, {.arguments = entry.arguments, .inspect = false});
-    Clock::time_point start = Clock::now();
-    bool drawn = false;
-    while (!drawn && millisecondsSince(start) < pictureTimeout.count() * 1000 && program.running()) {
-        if (unsigned long top = findTopLevel(display, program.pid(), entry)) {
-            long area = 0;
-            Picture picture = screenPixels(x, largestLeaf(x, top, &area));
-            drawn = !picture.empty() && picture.fraction(notBlack) > 0.01;
+    fs::remove(frameLog);
+    Program program(display, entry.name,
+                    {.arguments = entry.arguments,
+                     .environment = {{"LD_PRELOAD", EXAMPLES_FRAME_COUNTER},
+                                     {"EXAMPLES_FRAME_LOG", frameLog},
+                                     {"EXAMPLES_FRAME_LOG_EVERY", "1"}},
+                     .inspect = false});
+    double start = secondsOf(program.started());
+    double picture = -1;
+    std::vector<double> swaps;
+    while (picture < 0 && now() - start < pictureTimeout && program.running()) {
+        swaps = swapTimes(frameLog);  // read before the screen: each swap happened before it was read
+        if (working.late) {
+            if (!swaps.empty()) picture = swaps.front();
+        } else if (!swaps.empty()) {
+            if (unsigned long top = findTopLevel(display, program.pid(), entry)) {
+                long area = 0;
+                Picture shown = screenPixels(x, largestLeaf(x, top, &area));
+                if (!shown.empty() && shown.fraction(notBlack) > 0.01) picture = swaps.back();
+            }
         }
-        if (!drawn) pause(Seconds(0.005));
+        if (picture < 0) pause(Seconds(0.005));
     }
-    if (!drawn) {
-        std::fprintf(stderr, "  %s: no picture within %.0f s\n", entry.name.c_str(), pictureTimeout.count());
+    if (picture < 0) {
+        std::fprintf(stderr, "  %s: no picture within %.0f s\n", entry.name.c_str(), pictureTimeout);
         return m;
     }
-    m["picture_ms"] = millisecondsSince(start);
+    m["picture_ms"] = 1000 * (picture - start);
+    m["swap_ms"] = 1000 * (swaps.front() - start);
 
+    if (working.click) {
+        examples::Window window = program.window(entry.title, Seconds(10));
+        Rect g = window.glArea();
+        window.click(g.centreX(), g.centreY());
+    }
     pause(settle);
+    if (now() - start < working.cpuFrom) pause(Seconds(working.cpuFrom - (now() - start)));
     double cpu0 = cpuNanoseconds(program.pid());
-    Clock::time_point from = Clock::now();
+    double from = now();
     pause(cpuSpan);
     double cpu1 = cpuNanoseconds(program.pid());
-    double wall = millisecondsSince(from) * 1e6;
+    double wall = (now() - from) * 1e9;
     double peak = peakKiB(program.pid());
     if (cpu0 >= 0 && cpu1 >= cpu0 && program.running()) m["cpu_percent"] = 100 * (cpu1 - cpu0) / wall;
     if (peak > 0) m["peak_mib"] = peak / 1024;
@@ -212,9 +288,9 @@ Measures measureConsole(const ProgramEntry &entry)
 {
     Measures m;
     Program program(entry.name, {.arguments = entry.arguments});
-    Clock::time_point start = Clock::now();
-    while (program.running() && millisecondsSince(start) < 60000) pause(Seconds(0.0005));
-    double ms = millisecondsSince(start);
+    double start = secondsOf(program.started());
+    while (program.running() && now() - start < 60) pause(Seconds(0.0005));
+    double ms = 1000 * (now() - start);
     if (program.running() || program.wait() != 0)
         std::fprintf(stderr, "  %s: did not end with status 0\n", entry.name.c_str());
     else
@@ -230,17 +306,28 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// All measurements: program -> measure -> values of every run.
-using Results = std::map<std::string, std::map<std::string, std::vector<double>>>;
-
-void record(Results &results, std::ofstream &raw, int round, const std::string &name, const Measures &m)
-{
-    for (const auto &[measure, value] : m) {
-        results[name][measure].push_back(value);
-        raw << round << '\t' << name << '\t' << measure << '\t' << value << '\n';
+// One program's runs, each beside its yardstick's run of the same round.
+struct Pairs {
+    ProgramEntry entry;
+    std::vector<Measures> own, yard;
+    std::vector<double> values(const std::string &measure, bool ofYardstick = false) const
+    {
+        std::vector<double> v;
+        for (const Measures &m : ofYardstick ? yard : own)
+            if (auto p = m.find(measure); p != m.end()) v.push_back(p->second);
+        return v;
     }
-    raw.flush();
-}
+    // The program's value over its yardstick's, round by round.
+    std::vector<double> ratios(const std::string &measure) const
+    {
+        std::vector<double> v;
+        for (size_t i = 0; i < own.size(); ++i) {
+            auto a = own[i].find(measure), b = yard[i].find(measure);
+            if (a != own[i].end() && b != yard[i].end() && b->second > 0) v.push_back(a->second / b->second);
+        }
+        return v;
+    }
+};
 
 std::string cell(double value, const char *format)
 {
@@ -250,75 +337,132 @@ std::string cell(double value, const char *format)
     return text;
 }
 
-void printTable(const Results &results, const std::vector<ProgramEntry> &programs, const ProgramEntry &yardstick,
-                const std::vector<std::pair<std::string, std::string>> &columns, int rounds)
+// "1.21 (1.10-1.35)": the paired ratio's median, minimum and maximum.
+std::string ratioCell(const std::vector<double> &ratios)
 {
-    auto med = [&](const std::string &name, const std::string &measure) {
-        auto p = results.find(name);
-        if (p == results.end()) return double(NAN);
-        auto q = p->second.find(measure);
-        return q == p->second.end() ? double(NAN) : median(q->second);
-    };
-    std::printf("\n%-22s", "program");
-    for (const auto &[measure, heading] : columns) std::printf(" %14s %6s", heading.c_str(), "x");
-    std::printf("\n");
-    std::vector<ProgramEntry> rows = {yardstick};
-    rows.insert(rows.end(), programs.begin(), programs.end());
-    for (const auto &entry : rows) {
-        std::printf("%-22s", entry.name.c_str());
-        for (const auto &[measure, heading] : columns) {
-            double value = med(entry.name, measure), base = med(yardstick.name, measure);
-            std::printf(" %14s %6s", cell(value, "%.1f").c_str(), cell(value / base, "%.2f").c_str());
-        }
-        std::printf("\n");
+    if (ratios.empty()) return "-";
+    auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", median(ratios), *lo, *hi);
+    return text;
+}
+
+void printWindowed(const std::vector<Pairs> &table)
+{
+    std::printf("Windowed programs: time to the first picture, peak memory, CPU while working\n\n");
+    std::printf("%-22s %-12s %8s %-20s %7s %-20s %6s %6s\n", "program", "beside", "pic ms", "x (min-max)",
+                "MiB", "x (min-max)", "CPU %", "yard %");
+    for (const Pairs &p : table) {
+        Working working = workingOf(p.entry.name);
+        std::string startMeasure = working.late ? "swap_ms" : "picture_ms";
+        std::string name = p.entry.name + (working.late ? " *" : working.click ? " +" : working.cpuFrom > 0 ? " ^" : "");
+        std::printf("%-22s %-12s %8s %-20s %7s %-20s %6s %6s\n", name.c_str(), yardstickFor(p.entry).name.c_str(),
+                    cell(median(p.values(startMeasure)), "%.0f").c_str(), ratioCell(p.ratios(startMeasure)).c_str(),
+                    cell(median(p.values("peak_mib")), "%.1f").c_str(), ratioCell(p.ratios("peak_mib")).c_str(),
+                    cell(median(p.values("cpu_percent")), "%.1f").c_str(),
+                    cell(median(p.values("cpu_percent", true)), "%.1f").c_str());
     }
-    std::printf("(medians of %d runs; x: beside %s)\n", rounds, yardstick.name.c_str());
+    std::printf("\n(pic ms, MiB, CPU %%: the program's medians; x: its value over its yardstick's in the same\n"
+                "round, median (minimum-maximum) over the rounds; yard %%: the yardstick's CPU beside it.\n"
+                " * timed to its first buffer swap, beside the yardstick's: its figure comes into view later.\n"
+                " + CPU read after a click has set it going.  ^ CPU read in its fast phase, 5.6-7.1 s after start.)\n");
+}
+
+void printConsole(const std::vector<Pairs> &table)
+{
+    std::printf("\nConsole programs: run time\n\n");
+    std::printf("%-22s %-14s %8s %-20s\n", "program", "beside", "run ms", "x (min-max)");
+    for (const Pairs &p : table)
+        std::printf("%-22s %-14s %8s %-20s\n", p.entry.name.c_str(), yardstickFor(p.entry).name.c_str(),
+                    cell(median(p.values("run_ms")), "%.1f").c_str(), ratioCell(p.ratios("run_ms")).c_str());
+}
+
+int usage(const char *self)
+{
+    std::fprintf(stderr, "usage: %s [--rounds N] [NAME...]\n", self);
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: %s [ROUNDS]\n", argv[0]);
-        return 2;
+    int rounds = 7;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else if (a.rfind("--rounds=", 0) == 0) rounds = std::atoi(a.c_str() + 9);
+        else if (a.rfind("-", 0) == 0) return usage(argv[0]);
+        else names.push_back(a);
     }
-    std::vector<ProgramEntry> windowed, console;
-    for (const auto &entry : manifest()) (entry.console() ? console : windowed).push_back(entry);
+    if (rounds < 1) return usage(argv[0]);
+
+    // What is measured: the named programs, or all of them and the bare
+    // viewer, whose ratio to the bare cone is the examiner viewer's own cost.
+    std::vector<ProgramEntry> all = manifest(), chosen;
+    all.insert(all.begin(), bareViewer);
+    for (const std::string &name : names) {
+        auto found = std::find_if(all.begin(), all.end(), [&](const ProgramEntry &e) { return e.name == name; });
+        if (found == all.end()) {
+            std::fprintf(stderr, "bench: no program named '%s'; ./suite list shows them\n", name.c_str());
+            return 2;
+        }
+        chosen.push_back(*found);
+    }
+    if (names.empty()) chosen = all;
+    std::vector<Pairs> windowed, console;
+    for (const auto &entry : chosen) (entry.console() ? console : windowed).push_back({entry, {}, {}});
 
     std::string out = buildDir() + "/bench";
     fs::create_directories(out);
     std::ofstream raw(out + "/raw.tsv");
-    raw << "round\tprogram\tmeasure\tvalue\n";
-    Results results;
-
-    try {
-        VirtualDisplay display;
-        for (int round = 1; round <= rounds; ++round) {
-            std::fprintf(stderr, "Round %d of %d: %zu windowed programs\n", round, rounds, windowed.size());
-            for (size_t i = 0; i < windowed.size(); ++i) {
-                if (i % yardstickEvery == 0) record(results, raw, round, bareCone.name, measureWindowed(display, bareCone));
-                record(results, raw, round, windowed[i].name, measureWindowed(display, windowed[i]));
+    raw << "round\tprogram\tbeside\tmeasure\tvalue\n";
+    auto record = [&](int round, const std::string &name, const std::string &beside, const Measures &m) {
+        for (const auto &[measure, value] : m) raw << round << '\t' << name << '\t' << beside << '\t' << measure << '\t' << value << '\n';
+        raw.flush();
+    };
+    // One round: every program once beside its yardstick, the list started
+    // at another place each round, the yardstick first in odd rounds.
+    auto runRounds = [&](std::vector<Pairs> &table, int count, const auto &measure) {
+        size_t n = table.size();
+        for (int round = 1; round <= count && n > 0; ++round) {
+            size_t offset = (size_t(round - 1) * std::max<size_t>(1, n / count + 1)) % n;
+            for (size_t k = 0; k < n; ++k) {
+                Pairs &p = table[(offset + k) % n];
+                const ProgramEntry &yard = yardstickFor(p.entry);
+                Measures own, theirs;
+                if (round % 2) theirs = measure(yard), own = measure(p.entry);
+                else own = measure(p.entry), theirs = measure(yard);
+                p.own.push_back(own);
+                p.yard.push_back(theirs);
+                record(round, p.entry.name, "", own);
+                record(round, yard.name, p.entry.name, theirs);
             }
         }
-        // Console runs are short: more of them, for steadier medians.
-        int consoleRounds = 5 * rounds;
-        std::fprintf(stderr, "%d rounds of %zu console programs\n", consoleRounds, console.size());
-        for (int round = 1; round <= consoleRounds; ++round) {
-            record(results, raw, round, bareDatabase.name, measureConsole(bareDatabase));
-            for (const auto &entry : console) record(results, raw, round, entry.name, measureConsole(entry));
+    };
+
+    int consoleRounds = 5 * rounds;  // console runs are short: more of them
+    try {
+        if (!windowed.empty()) {
+            VirtualDisplay display;
+            std::string frameLog = out + "/frames.log";
+            std::fprintf(stderr, "%d rounds of %zu windowed programs, each beside its yardstick\n", rounds,
+                         windowed.size());
+            runRounds(windowed, rounds, [&](const ProgramEntry &e) { return measureWindowed(display, e, frameLog); });
+        }
+        if (!console.empty()) {
+            std::fprintf(stderr, "%d rounds of %zu console programs\n", consoleRounds, console.size());
+            runRounds(console, consoleRounds, [&](const ProgramEntry &e) { return measureConsole(e); });
         }
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "bench: %s\n", failure.what());
         return 1;
     }
 
-    std::printf("Windowed programs: first picture, peak memory and CPU while running");
-    printTable(results, windowed, bareCone,
-               {{"picture_ms", "picture ms"}, {"peak_mib", "peak MiB"}, {"cpu_percent", "CPU %"}}, rounds);
-    std::printf("\nConsole programs: run time");
-    printTable(results, console, bareDatabase, {{"run_ms", "run ms"}}, 5 * rounds);
+    std::printf("%d rounds; %ld cores online\n\n", rounds, sysconf(_SC_NPROCESSORS_ONLN));
+    if (!windowed.empty()) printWindowed(windowed);
+    if (!console.empty()) printConsole(console);
     std::printf("\nRaw numbers: %s/raw.tsv\n", out.c_str());
     return 0;
 }

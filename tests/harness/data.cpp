@@ -16,6 +16,11 @@ namespace examples {
 
 DataTree::DataTree(const std::string &name) : root_(testOutputDir() + "/" + name)
 {
+    // A tree of this name made earlier in the test (by another case of its
+    // table) goes first: each tree holds only what is put in it, and a file
+    // an earlier case made unreadable is not in the way of a new copy, which
+    // for any user but root it would be.
+    fs::remove_all(root_);
     fs::create_directories(root_ + "/Data/models");
 }
 

@@ -80,6 +80,10 @@ void PrintTo(const ProgramEntry &entry, std::ostream *out);  // how test names s
 ProgramEntry manifestEntry(const std::string &name);
 // A program's name as a test case's name: "-" is not allowed there.
 std::string caseName(const std::string &program);
+// The programs of the manifest of one kind, for a table of tests:
+//   INSTANTIATE_TEST_SUITE_P(All, T, ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
+std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const);
+std::string programCaseName(const ::testing::TestParamInfo<ProgramEntry> &info);
 
 struct Rgb {
     int r, g, b;
@@ -510,7 +514,7 @@ std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &wor
 // program to start in, and <root>/Data/models for the files it reads.
 class DataTree {
 public:
-    explicit DataTree(const std::string &name);  // under the test's output folder
+    explicit DataTree(const std::string &name);  // empty, under the test's output folder
     std::string programDir(const std::string &program) const;  // made on demand
     std::string modelPath(const std::string &file) const;
     void write(const std::string &file, const std::string &text) const;  // into Data/models

@@ -54,6 +54,11 @@
 //              all). Counted as each reaches its window, from where the
 //              toolkit handles it before the event loop runs again, so once
 //              the count has come to a press, what the press does is done.
+//   restart    every elapsed-time engine and time counter that drives the
+//              live scene (through other engines and field connections
+//              too) starts its count again, as when the program started:
+//              the scene goes back to its first moments however long the
+//              program has run; "restarted N", N the engines restarted.
 //
 // The clock a test can hold. With EXAMPLES_HOLD_CLOCK=SECONDS in the
 // environment, the toolkit's time of day stands still at SECONDS (since
@@ -84,6 +89,11 @@
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/actions/SoWriteAction.h>
+#include <Inventor/engines/SoElapsedTime.h>
+#include <Inventor/engines/SoEngineOutput.h>
+#include <Inventor/engines/SoTimeCounter.h>
+#include <Inventor/lists/SoFieldList.h>
+#include <Inventor/misc/SoChildList.h>
 #include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoNode.h>
@@ -108,8 +118,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -328,6 +340,53 @@ std::string selections(SoQtRenderArea *area)
     return text.str();
 }
 
+// The field containers that drive `field`, however far back: the engine
+// whose output it is connected from, the container of the field it is
+// connected from, and so on through their own inputs.
+void collectDrivers(SoField *field, std::set<SoFieldContainer *> &seen, std::vector<SoEngine *> &engines)
+{
+    SoFieldContainer *source = nullptr;
+    SoEngineOutput *output = nullptr;
+    SoField *master = nullptr;
+    if (field->getConnectedEngine(output)) source = output->getFieldContainer();
+    else if (field->getConnectedField(master)) source = master->getContainer();
+    if (!source || !seen.insert(source).second) return;
+    if (source->isOfType(SoEngine::getClassTypeId())) engines.push_back(static_cast<SoEngine *>(source));
+    SoFieldList inputs;
+    source->getFields(inputs);
+    for (int i = 0; i < inputs.getLength(); ++i) collectDrivers(inputs[i], seen, engines);
+}
+
+// Every node below `node`, a node kit's parts and a switch's hidden
+// children included, and every engine behind any of their fields.
+void collectEngines(SoNode *node, std::set<SoFieldContainer *> &seen, std::vector<SoEngine *> &engines)
+{
+    if (!seen.insert(node).second) return;
+    SoFieldList fields;
+    node->getFields(fields);
+    for (int i = 0; i < fields.getLength(); ++i) collectDrivers(fields[i], seen, engines);
+    if (SoChildList *children = node->getChildren())
+        for (int i = 0; i < children->getLength(); ++i) collectEngines((*children)[i], seen, engines);
+}
+
+int restartEngines(SoQtRenderArea *area)
+{
+    std::set<SoFieldContainer *> seen;
+    std::vector<SoEngine *> engines;
+    collectEngines(area->getSceneManager()->getSceneGraph(), seen, engines);
+    int restarted = 0;
+    for (SoEngine *engine : engines) {
+        if (engine->isOfType(SoElapsedTime::getClassTypeId())) {
+            static_cast<SoElapsedTime *>(engine)->reset.touch();
+            ++restarted;
+        } else if (engine->isOfType(SoTimeCounter::getClassTypeId())) {
+            static_cast<SoTimeCounter *>(engine)->syncIn.touch();
+            ++restarted;
+        }
+    }
+    return restarted;
+}
+
 void answer(const std::string &dir)
 {
     const std::string request = dir + "/request";
@@ -391,6 +450,9 @@ void answer(const std::string &dir)
             v->setDrawStyle(SoQtViewer::INTERACTIVE, SoQtViewer::VIEW_SAME_AS_STILL);
         }
         std::ofstream(draft) << (viewer ? "viewer\n" : "no viewer\n");
+        done = true;
+    } else if (word == "restart") {
+        std::ofstream(draft) << "restarted " << restartEngines(area) << "\n";
         done = true;
     } else {
         std::ofstream(draft) << "error unknown request " << word << "\n";

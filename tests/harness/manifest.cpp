@@ -31,6 +31,16 @@ std::vector<ProgramEntry> manifest()
 
 void PrintTo(const ProgramEntry &entry, std::ostream *out) { *out << entry.name; }
 
+std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const)
+{
+    std::vector<ProgramEntry> chosen;
+    for (const auto &e : manifest())
+        if ((e.*kind)()) chosen.push_back(e);
+    return chosen;
+}
+
+std::string programCaseName(const ::testing::TestParamInfo<ProgramEntry> &info) { return caseName(info.param.name); }
+
 ProgramEntry manifestEntry(const std::string &name)
 {
     for (const auto &e : manifest())

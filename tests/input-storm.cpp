@@ -12,9 +12,11 @@
 //
 // Every input stays inside the program's own window (its GL area): a press
 // on the bare screen would open the window manager's menu, which can start
-// programs. The seed is printed in every failure; to run the same storm
-// again: EXAMPLES_STORM_SEED=N ctest -R 'input-storm.*NAME' --output-on-failure.
-// Each storm's actions are kept in test-output/TEST/storm.txt.
+// programs. The seed is printed when the test starts, before anything can
+// fail, and in every failure it reports; to run the same storm again:
+// EXAMPLES_STORM_SEED=N ctest -R 'input-storm.*NAME' --output-on-failure.
+// Each storm's seed and actions are kept in test-output/TEST/storm.txt, each
+// action written before it is given.
 
 #include "harness.h"
 
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <set>
 #include <thread>
@@ -64,7 +67,8 @@ std::set<std::string> lineSet(const std::string &text)
 class Storm {
 public:
     Storm(const VirtualDisplay &display, examples::Window &window, unsigned seed)
-        : x_(display.connection()), window_(window), random_(seed), log_(testOutputDir() + "/storm.txt")
+        : display_(display), x_(display.connection()), window_(window), random_(seed),
+          log_(testOutputDir() + "/storm.txt", std::ios::app)
     {
     }
 
@@ -95,23 +99,7 @@ public:
         send(keysym, false);
     }
 
-    // Whether a menu is open: the viewer's menu (the right button) is a
-    // window of its own on the screen, which the window manager does not manage.
-    bool menuOpen()
-    {
-        ::Window root, parent, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return false;
-        bool open = false;
-        for (unsigned int i = 0; i < n && !open; ++i) {
-            XWindowAttributes a;
-            // Toolkits keep windows of their own off the screen; a menu is on it.
-            open = XGetWindowAttributes(x_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-                   a.x + a.width > 0 && a.y + a.height > 0;
-        }
-        if (children) XFree(children);
-        return open;
-    }
+    bool menuOpen() { return display_.menuOpen(); }
 
     // Closes the menus the storm left open, one Escape for each level.
     bool closeMenus()
@@ -225,6 +213,7 @@ private:
     }
 
     static constexpr const char *keys_[] = {"Up", "Down", "Left", "Right", "Escape", "p", "Shift_L"};
+    const VirtualDisplay &display_;
     Display *x_;
     examples::Window &window_;
     std::mt19937 random_;
@@ -360,8 +349,13 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     std::vector<std::string> arguments =
         job != jobs().end() && job->second.arguments ? job->second.arguments(p) : p.arguments;
     unsigned seed = stormSeed();
-    SCOPED_TRACE("storm seed " + std::to_string(seed) + " (EXAMPLES_STORM_SEED=" + std::to_string(seed) +
-                 " runs it again)");
+    // Said and kept before anything can fail, a thrown failure too, which
+    // leaves no trace of the seed in its own message.
+    const std::string replay = "storm seed " + std::to_string(seed) + " (EXAMPLES_STORM_SEED=" + std::to_string(seed) +
+                               " runs it again)";
+    std::cout << replay << std::endl;
+    writeText(testOutputDir() + "/storm.txt", replay + "\n");
+    SCOPED_TRACE(replay);
     VirtualDisplay display;
 
     // What the program says on standard error anyway, without a storm.

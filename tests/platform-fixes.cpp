@@ -5,7 +5,9 @@
 // second) on any display, a still one not at all once its first pictures
 // are up. And what the reading fix linked into every program leaves alone:
 // a fault that is not the scene's still ends as a crash. (What it mends is
-// in the table of data faults, for every program that reads a scene.)
+// in the table of data faults, for every program that reads a scene.) A
+// viewer's interleaved stereo, chosen in its menu, draws the two eyes into
+// alternate rows or columns instead of freezing the program.
 
 #include "harness.h"
 
@@ -41,6 +43,21 @@ std::vector<std::pair<double, long>> frameLog(const std::string &path)
         if (in >> t >> frames) log.emplace_back(t, frames);
     }
     return log;
+}
+
+// Pixels of the shape that differ from both neighbours along rows (or
+// along columns), while those two agree: none in a convex shape drawn
+// once, many where two eyes a little apart take alternate rows (columns).
+int combed(const Picture &picture, const ColourTest &shape, bool rows)
+{
+    int n = 0;
+    for (int y = 1; y + 1 < picture.height(); ++y)
+        for (int x = 1; x + 1 < picture.width(); ++x) {
+            bool before = shape(rows ? picture.at(x, y - 1) : picture.at(x - 1, y));
+            bool after = shape(rows ? picture.at(x, y + 1) : picture.at(x + 1, y));
+            n += before == after && shape(picture.at(x, y)) != before;
+        }
+    return n;
 }
 
 class FramePacing : public ::testing::TestWithParam<Pace> {};
@@ -145,4 +162,38 @@ TEST(SceneReadingLimits, AFaultThatIsNotTheScenesStillEndsInACrash)
             EXPECT_EQ(program->wait(), 128 + SIGSEGV) << program->err();
             EXPECT_EQ(program->err().find("Cannot read"), std::string::npos) << program->err();
         }
+}
+
+// The viewer's menu, Stereo Viewing, then Interleaved Rows or Interleaved
+// Columns (the fourth and fifth of its choices), by the keys a user may use
+// in a menu: the program goes on answering and drawing its cone, each eye
+// in every other row or column, and says nothing on standard error.
+TEST(StencilBitmap, InterleavedStereoDrawsBothEyesInTurn)
+{
+    VirtualDisplay display;
+    for (bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "interleaved rows" : "interleaved columns");
+        Program program(display, "inspect-shape");
+        examples::Window window = program.window(manifestEntry("inspect-shape").title);
+        Picture plain = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+        EXPECT_EQ(combed(plain, isRed, rows), 0) << "the cone is combed before stereo is chosen";
+        window.focus();
+        Rect gl = window.glArea();
+        window.click(gl.width / 2, gl.height / 2, 3);
+        ASSERT_TRUE(waitUntil([&] { return display.menuOpen(); }, Seconds(15))) << "the right button opened no menu";
+        for (int i = 0; i < 3; ++i) window.key("Down");  // Functions, Draw Style, Stereo Viewing
+        window.key("Right");  // its first choice, Off
+        for (int i = 0; i < (rows ? 3 : 4); ++i) window.key("Down");
+        window.key("Return");
+        ASSERT_TRUE(waitUntil([&] { return !display.menuOpen(); }, Seconds(15))) << "the menu did not close";
+
+        Picture stereo = window.waitForPicture(
+            [&](const Picture &p) { return p.fraction(isRed) > 0.05 && combed(p, isRed, rows) > 20; }, Seconds(30));
+        stereo.save(testOutputDir() + (rows ? "/rows.png" : "/columns.png"));
+        EXPECT_GT(stereo.fraction(isRed), 0.05) << "the cone is gone";
+        EXPECT_GT(combed(stereo, isRed, rows), 20) << "the two eyes do not take alternate lines";
+        window.close();
+        EXPECT_EQ(program.wait(), 0);
+        EXPECT_EQ(program.err().find("Unsupported"), std::string::npos) << program.err().substr(0, 2000);
+    }
 }

@@ -274,6 +274,10 @@ public:
     // Top-level client windows the window manager knows of.
     std::vector<unsigned long> clientWindows() const;
     std::string titleOf(unsigned long window) const;
+    // Whether a popup menu is open: a viewer's menu (the right button) is a
+    // window of its own on the screen, which the window manager does not
+    // manage.
+    bool menuOpen() const;
     // The compositor's own picture of its whole screen, what a user of the
     // Wayland session sees (weston's screenshooter); empty on an X server.
     Picture compositorShot() const;

@@ -302,25 +302,24 @@ void Program::waitUntilInputTaken(Seconds timeout)
                              std::to_string(inputGiven_) + " presses, releases and keys given it");
 }
 
-double Program::holdClock(Seconds sinceStart)
+namespace {
+
+// Asks for "clock T" or "frame T" and returns the toolkit's time it reports.
+double moveHeldClock(Program &program, const char *request, Seconds sinceStart)
 {
-    waitUntilInputTaken();
-    char request[64];
-    std::snprintf(request, sizeof request, "clock %.6f", sinceStart.count());
-    std::vector<std::string> reply = words(ask(request));
+    program.waitUntilInputTaken();
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %.6f", request, sinceStart.count());
+    std::vector<std::string> reply = words(program.ask(line));
     if (reply.size() != 2 || reply[0] != "clock") throw HarnessFailure("the clock did not move");
     return std::stod(reply[1]);
 }
 
-double Program::drawAt(Seconds sinceStart)
-{
-    waitUntilInputTaken();
-    char request[64];
-    std::snprintf(request, sizeof request, "frame %.6f", sinceStart.count());
-    std::vector<std::string> reply = words(ask(request));
-    if (reply.size() != 2 || reply[0] != "clock") throw HarnessFailure("the clock did not move");
-    return std::stod(reply[1]);
-}
+} // namespace
+
+double Program::holdClock(Seconds sinceStart) { return moveHeldClock(*this, "clock", sinceStart); }
+
+double Program::drawAt(Seconds sinceStart) { return moveHeldClock(*this, "frame", sinceStart); }
 
 void Program::releaseClock() { ask("clock run"); }
 

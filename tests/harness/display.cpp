@@ -122,17 +122,21 @@ VirtualDisplay::VirtualDisplay(const WaylandSession &session)
     server_ = spawn(command, findInPath("weston"), dir, env, dir + "/weston.out", dir + "/weston.out");
     // Weston says in its log which X display XWayland will answer on; it
     // starts XWayland when the first X client connects.
-    std::smatch found;
     std::regex listening("xserver listening on display (:[0-9]+)");
+    std::string xDisplay;
     bool up = waitUntil([&] {
         std::string text = fileExists(log) ? readText(log) : "";
-        if (session.xwayland && !std::regex_search(text, found, listening)) return false;
+        std::smatch found;  // points into `text`: the name is copied out at once
+        if (session.xwayland) {
+            if (!std::regex_search(text, found, listening)) return false;
+            xDisplay = found[1];
+        }
         return text.find("launching '") != std::string::npos && fileExists(runtime + "/wayland-0");
     }, Seconds(20));
     if (!up) throw HarnessFailure("weston did not start: see " + log);
     session_ = {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", runtime}};
     if (!session.xwayland) return;
-    name_ = found[1];
+    name_ = xDisplay;
     session_["DISPLAY"] = name_;
     rootless_ = true;
     waitUntil([&] { return (x_ = XOpenDisplay(name_.c_str())) != nullptr; }, Seconds(20));

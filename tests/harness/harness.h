@@ -190,6 +190,10 @@ struct Placement {
 Placement placement(const Picture &picture, const ColourTest &colour);
 // Runs of consecutive pixels of `row` that pass `test`.
 int runsInRow(const Picture &picture, int row, const ColourTest &test);
+// How wide the strokes of a colour are: the mean length of its runs along
+// the rows, in pixels (0 without any). A bold face's letters measure wider
+// than the regular face's at the same size.
+double strokeWidth(const Picture &picture, const ColourTest &colour);
 // Separate patches of a colour at least `minimum` pixels large.
 int patches(const Picture &picture, const ColourTest &colour, long minimum);
 // The mean row, from the top, of the pixels of a colour; -1 if there are none.

@@ -17,8 +17,9 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start postscript-dump, press Escape and then P, and draw dogDish.ps with
 // Ghostscript at the screen's resolution: the page is three quarters of the
-// window's size. The test PostscriptDump.EachPPressInPickingModePrints
-// TheWindowAt75PixelsPerInch, in tests/offscreen-rendering.cpp, fails.
+// window's size. The test
+// PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
+// in tests/offscreen-rendering.cpp, fails.
 //
 // This file is linked into every windowed program. It stands in for
 // writeToPostScript(FILE *, const SbVec2f &), through which every one of

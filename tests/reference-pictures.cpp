@@ -125,8 +125,9 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
     EXPECT_EQ(program.wait(Seconds(120)), 0);
 }
 
-// Every folder of references belongs to a program of the manifest, and every
-// program in the tables of moments is one that has a window.
+// Every folder of references belongs to a program of the manifest and holds
+// pictures, each perhaps with its note (MOMENT.why, why it was taken) beside
+// it; and every program in the tables of moments is one that has a window.
 TEST(References, BelongToProgramsOfTheManifest)
 {
     std::set<std::string> windowed;
@@ -134,9 +135,19 @@ TEST(References, BelongToProgramsOfTheManifest)
         if (!e.console()) windowed.insert(e.name);
     fs::path folder = fs::path(referencePath("x", "y")).parent_path().parent_path();
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    for (const auto &entry : fs::directory_iterator(folder))
+    for (const auto &entry : fs::directory_iterator(folder)) {
         EXPECT_TRUE(windowed.count(entry.path().filename().string()))
             << entry.path() << " holds references of no windowed program of the manifest";
+        if (!entry.is_directory()) continue;
+        for (const auto &file : fs::directory_iterator(entry.path())) {
+            fs::path path = file.path();
+            if (path.extension() == ".why")
+                EXPECT_TRUE(fs::is_regular_file(fs::path(path).replace_extension(".png")))
+                    << path << " is a note beside no picture";
+            else
+                EXPECT_EQ(path.extension(), ".png") << path << " is neither a picture nor a picture's note";
+        }
+    }
     for (const auto &[name, moments] : movingPrograms) EXPECT_TRUE(windowed.count(name)) << name;
     for (const auto &[name, moments] : rawWindowFrames) EXPECT_TRUE(windowed.count(name)) << name;
 }

@@ -33,17 +33,21 @@ namespace {
 const std::map<std::string, std::vector<double>> movingPrograms = {
     // A radian a second about x: tipped towards the viewer, then past upside down.
     {"turning-shape", {0.8, 2.5}},
-    // Three cameras, a third of a second each. The blinker shows none of
-    // them for its first third of a second (the window is black at the
-    // start), then the second, the third, and the first from 1 s on.
+    // Three cameras, a third of a second each: the first from the start,
+    // then the second, the third, and the first again from 1 s on.
     {"viewpoint-cycle", {0.45, 0.8, 1.2}},
     // The shuttle once to and fro a second: a quarter and half way round.
     {"lamp-pair", {0.25, 0.5}},
     // The alarm at 12 s: not yet, and just after.
     {"delayed-raise", {11.9, 12.1}},
     // 2 degrees a step: once a second for 5 s, ten times a second for the
-    // next 5, once a second again.
-    {"twin-clocks", {3.5, 7.5, 12.5}},
+    // next 5, once a second again; each moment half a step from the steps
+    // on either side (3 steps by 3.5 s, 28 by 7.45 s, 56 by 12.5 s). At 5 s
+    // both timers are due at the same instant and the switch fires first,
+    // so the step due then is not taken; the fast steps from 5.1 s add
+    // 0.1 s at a time, and the fiftieth comes microseconds before the
+    // switch at 10 s, so it is.
+    {"twin-clocks", {3.5, 7.45, 12.5}},
     // The time of day, in seconds and in minutes.
     {"clock-text", {2.5, 75}},
     // A unit a second to the right, and out of the view's middle.

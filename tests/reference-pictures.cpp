@@ -78,7 +78,21 @@ const std::map<std::string, std::vector<std::string>> rawWindowFrames = {
     {"glx-mixed-window", {"start", "second-frame"}},
 };
 
+// Programs whose other choices on the command line show other pictures:
+// each choice held at its start under its own name, beside start.png with
+// the manifest's arguments.
+struct Choice {
+    std::vector<std::string> arguments;
+    std::string moment;
+};
+const std::map<std::string, std::vector<Choice>> otherChoices = {
+    // The binding: the manifest's 1 blends the colours per vertex; 0 gives
+    // each face its own colour, 2 the faces red and blue by an index list.
+    {"star-solid-colours", {{{"0"}, "per-face"}, {{"2"}, "per-face-indexed"}}},
+};
+
 class ReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
+class OtherChoices : public ::testing::TestWithParam<ProgramEntry> {};
 class RawWindowReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
 
 } // namespace
@@ -104,6 +118,20 @@ TEST_P(ReferencePictures, AtStartAndAtFixedMomentsOfTheHeldClock)
     }
     window.close();
     EXPECT_EQ(program.wait(), 0);
+}
+
+TEST_P(OtherChoices, EachAtItsStart)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay display;
+    for (const Choice &choice : otherChoices.at(p.name)) {
+        SCOPED_TRACE(choice.moment);
+        Program program(display, p.name, {.arguments = choice.arguments, .holdClock = true});
+        Window window = program.window(p.title);
+        expectReference(window, choice.moment);
+        window.close();
+        EXPECT_EQ(program.wait(), 0);
+    }
 }
 
 TEST_P(RawWindowReferencePictures, AtEachFrame)
@@ -154,6 +182,7 @@ TEST(References, BelongToProgramsOfTheManifest)
     }
     for (const auto &[name, moments] : movingPrograms) EXPECT_TRUE(windowed.count(name)) << name;
     for (const auto &[name, moments] : rawWindowFrames) EXPECT_TRUE(windowed.count(name)) << name;
+    for (const auto &[name, choices] : otherChoices) EXPECT_TRUE(windowed.count(name)) << name;
 }
 
 // The clock the pictures are held at. Held from the start, it stands
@@ -239,6 +268,13 @@ TEST(HeldClock, MovesOnOnlyOnceThePressGivenBeforeIsTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
+INSTANTIATE_TEST_SUITE_P(All, OtherChoices, ::testing::ValuesIn([] {
+                             std::vector<ProgramEntry> programs;
+                             for (const ProgramEntry &e : manifest())
+                                 if (otherChoices.count(e.name)) programs.push_back(e);
+                             return programs;
+                         }()),
+                         programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, RawWindowReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)),
                          programCaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RawWindowReferencePictures);

@@ -429,7 +429,7 @@ def write_review(build, source):
                     "lists what <code>./suite references</code> rewrote, <code>git checkout tests/references/NAME</code> "
                     "puts a program's back. In the difference, red pixels differ beyond the rule, yellow ones by "
                     "less. Beside each picture taken anew stands its note, tests/references/NAME/MOMENT.why, "
-                    f"saying why; no reason given for {unexplained}.</p>")
+                    f"saying why; taken anew with no reason given: {unexplained}.</p>")
     page += entries
     page.append("</body></html>")
     path = os.path.join(gallery, "review.html")

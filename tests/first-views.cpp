@@ -122,7 +122,7 @@ TEST(FirstViews, TurningShapeTurnsAboutXAtOneRadianPerSecond)
     EXPECT_TRUE(second.lightDirection.equals(SbVec3f(0, 0, -1), 1e-6f));
 }
 
-TEST(FirstViews, GripShapeDragTurnsTheConeButNotTheView)
+TEST(GripShape, DragTurnsTheConeButNotTheView)
 {
     VirtualDisplay display;
     Program program(display, "grip-shape");
@@ -152,7 +152,7 @@ TEST(FirstViews, GripShapeDragTurnsTheConeButNotTheView)
     EXPECT_TRUE(cameraOrientation(program).equals(cameraBefore, 1e-6f)) << "the camera moved";
 }
 
-TEST(FirstViews, InspectShapeDragTurnsTheView)
+TEST(InspectShape, DragTurnsTheView)
 {
     VirtualDisplay display;
     Program program(display, "inspect-shape");

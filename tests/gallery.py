@@ -32,7 +32,11 @@ It also writes BUILD/gallery/review.html, the review page of reference
 pictures: for each picture that changed (BUILD/gallery/review/NAME/MOMENT,
 left there by ./suite references, or by a test whose window no longer looks
 like its reference) the reference, the new picture and their difference side
-by side. With --review-only it writes that page alone.
+by side. A picture taken anew is shown with its note,
+SOURCE/tests/references/NAME/MOMENT.why, saying why; one without a note, or
+whose note git has seen no change to since the picture's last change (it
+then says why the old picture was taken), is marked "no reason given".
+With --review-only it writes that page alone.
 """
 
 import argparse
@@ -41,6 +45,7 @@ import html.parser
 import os
 import re
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -313,7 +318,9 @@ REVIEW_STYLE = """body{font-family:sans-serif;margin:2em}
 div.change{margin-bottom:2em}
 figure{display:inline-block;vertical-align:top;margin:0 1em 0 0}
 figure img{border:1px solid #888;background:#000;max-width:520px}
-figcaption{font-size:9pt}"""
+figcaption{font-size:9pt}
+p.why{white-space:pre-line;max-width:60em}
+p.no-reason{color:#b00;font-weight:bold}"""
 
 
 def changed_pictures(review):
@@ -334,12 +341,86 @@ def changed_pictures(review):
     return found
 
 
-def write_review(build):
+def git(folder, *arguments):
+    """What git prints for a command run in a folder; None where git, or a history of the folder, cannot be had."""
+    try:
+        done = subprocess.run(["git", "-C", folder, *arguments], capture_output=True, text=True, check=False)
+    except OSError:
+        return None
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def note_is_current(picture, note):
+    """Whether a picture's note was written since the picture last changed:
+    the note has changes not yet committed, or its last commit is the
+    picture's last commit or came after it. A note left as it was while the
+    picture changed says why the old picture was taken. Where git cannot
+    tell (no repository, or no git), a note that is there counts."""
+    folder = os.path.dirname(picture)
+    picture, note = os.path.basename(picture), os.path.basename(note)
+    if git(folder, "rev-parse", "--is-inside-work-tree") != "true":
+        return True
+    if git(folder, "status", "--porcelain", "--", note):
+        return True
+    if git(folder, "status", "--porcelain", "--", picture):
+        return False
+    picture_commit = git(folder, "log", "-1", "--format=%H", "--", picture)
+    note_commit = git(folder, "log", "-1", "--format=%H", "--", note)
+    if not picture_commit or not note_commit or picture_commit == note_commit:
+        return True
+    return git(folder, "merge-base", "--is-ancestor", note_commit, picture_commit) is None
+
+
+def same_file(a, b):
+    try:
+        with open(a, "rb") as x, open(b, "rb") as y:
+            return x.read() == y.read()
+    except OSError:
+        return False
+
+
+def reference_dir(source):
+    """Where the references are read and written: as the tests take it."""
+    return os.environ.get("EXAMPLES_REFERENCE_DIR") or os.path.join(source, "tests", "references")
+
+
+def write_review(build, source):
     gallery = os.path.join(build, "gallery")
     os.makedirs(gallery, exist_ok=True)
-    changes = changed_pictures(os.path.join(gallery, "review"))
+    review = os.path.join(gallery, "review")
+    changes = changed_pictures(review)
     page = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>Reference pictures to review</title>',
             f"<style>{REVIEW_STYLE}</style></head><body><h1>Reference pictures to review</h1>"]
+    entries, unexplained = [], 0
+    captions = {"reference": "reference", "new": "new picture", "difference": "difference"}
+    for program, moment, kinds in changes:
+        folder = os.path.join(reference_dir(source), program)
+        picture, note = os.path.join(folder, moment + ".png"), os.path.join(folder, moment + ".why")
+        # Taken anew, the new picture is the reference now, to the byte.
+        retaken = same_file(os.path.join(review, program, f"{moment}.new.png"), picture)
+        entry = [f'<div class="change" id="{html.escape(program)}-{html.escape(moment)}">'
+                 f"<h2><code>{html.escape(program)}</code> {html.escape(moment)}</h2>"]
+        if not retaken:
+            entry.append('<p class="failed">Does not look like its reference: this picture failed its test, '
+                         "and the reference was not taken anew.</p>")
+        else:
+            if "reference" not in kinds:
+                entry.append("<p>No reference before: a new one.</p>")
+            text = read_text(note) if os.path.isfile(note) else ""
+            if text and note_is_current(picture, note):
+                entry.append(f'<p class="why">{html.escape(text)}</p>')
+            else:
+                unexplained += 1
+                why_not = (f"tests/references/{program}/{moment}.why is older than the picture: it says why "
+                           "the old one was taken" if text else
+                           f"no note tests/references/{program}/{moment}.why")
+                entry.append(f'<p class="no-reason">no reason given ({html.escape(why_not)})</p>')
+        for kind in kinds:
+            src = f"review/{program}/{moment}.{kind}.png"
+            entry.append(f'<figure><img src="{html.escape(src)}" alt="{html.escape(kind)}">'
+                         f"<figcaption>{captions[kind]}</figcaption></figure>")
+        entry.append("</div>")
+        entries += entry
     if not changes:
         page.append("<p>No picture differs from its reference.</p>")
     else:
@@ -347,18 +428,9 @@ def write_review(build):
                     "Look at each beside the program's lesson; <code>git diff --stat tests/references</code> "
                     "lists what <code>./suite references</code> rewrote, <code>git checkout tests/references/NAME</code> "
                     "puts a program's back. In the difference, red pixels differ beyond the rule, yellow ones by "
-                    "less.</p>")
-    captions = {"reference": "reference", "new": "new picture", "difference": "difference"}
-    for program, moment, kinds in changes:
-        page.append(f'<div class="change" id="{html.escape(program)}-{html.escape(moment)}">'
-                    f"<h2><code>{html.escape(program)}</code> {html.escape(moment)}</h2>")
-        if "reference" not in kinds:
-            page.append("<p>No reference before: a new one.</p>")
-        for kind in kinds:
-            src = f"review/{program}/{moment}.{kind}.png"
-            page.append(f'<figure><img src="{html.escape(src)}" alt="{html.escape(kind)}">'
-                        f"<figcaption>{captions[kind]}</figcaption></figure>")
-        page.append("</div>")
+                    "less. Beside each picture taken anew stands its note, tests/references/NAME/MOMENT.why, "
+                    f"saying why; taken anew with no reason given: {unexplained}.</p>")
+    page += entries
     page.append("</body></html>")
     path = os.path.join(gallery, "review.html")
     with open(path, "w", encoding="utf-8") as f:
@@ -415,7 +487,7 @@ def main():
     arguments.add_argument("--source", required=True)
     arguments.add_argument("--review-only", action="store_true", help="write the review page alone")
     given = arguments.parse_args()
-    review, changes = write_review(os.path.abspath(given.build))
+    review, changes = write_review(os.path.abspath(given.build), os.path.abspath(given.source))
     if changes:
         print(f"Review: {review} ({len(changes)} pictures differ from their references)")
     if given.review_only:

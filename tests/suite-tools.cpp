@@ -377,3 +377,92 @@ TEST(Gallery, ReviewPageShowsEachChangedPictureBesideItsReferenceAndDifference)
     EXPECT_NE(page.find("No reference before", gamma), std::string::npos);
     EXPECT_EQ(page.find("review/gamma/start.reference.png"), std::string::npos);
 }
+
+namespace {
+
+// A program's start picture taken anew, in a source tree under git whose
+// first commit holds the old picture and the note that said why it was
+// taken; each case leaves the new picture and its note as a developer may.
+struct NoteCase {
+    const char *what;
+    std::function<void(const GalleryTree &)> leave;
+    const char *shown;   // what the picture's entry on the review page says, of the three below
+    const char *detail;  // and more it says, if anything
+};
+
+const char *const noteShown = "Now &lt;seen&gt; from the side &amp; lit", *const noReason = "no reason given",
+                  *const failed = "failed its test";
+
+void PrintTo(const NoteCase &c, std::ostream *out) { *out << c.what; }
+
+const Picture oldStart(2, 2, std::vector<unsigned char>(12, 200)), newStart(2, 2, std::vector<unsigned char>(12, 90));
+
+std::string referenceOf(const GalleryTree &t, const std::string &file)
+{
+    return t.source + "/tests/references/alpha/" + file;
+}
+
+void commit(const GalleryTree &t)
+{
+    CommandRun r = run("git -C '" + t.source + "' add -A && git -C '" + t.source +
+                       "' -c user.name=Reviewer -c user.email=reviewer@example.invalid commit -q -m step");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// As ./suite references leaves a picture it took anew: in the reference's
+// place, and on the review page beside the old one.
+void takeAnew(const GalleryTree &t)
+{
+    newStart.save(referenceOf(t, "start.png"));
+    newStart.save(t.build + "/gallery/review/alpha/start.new.png");
+    oldStart.save(t.build + "/gallery/review/alpha/start.reference.png");
+}
+
+void writeNote(const GalleryTree &t) { writeText(referenceOf(t, "start.why"), "Now <seen> from the side & lit\n"); }
+
+class ReviewNote : public ::testing::TestWithParam<NoteCase> {};
+
+} // namespace
+
+TEST_P(ReviewNote, SaysWhyThePictureWasTakenAnewOrThatNoReasonIsGiven)
+{
+    GalleryTree t = galleryTree();
+    oldStart.save(referenceOf(t, "start.png"));
+    writeText(referenceOf(t, "start.why"), "The first picture of alpha\n");
+    ASSERT_EQ(run("git -C '" + t.source + "' init -q").status, 0);
+    commit(t);
+    GetParam().leave(t);
+    CommandRun r = writeGallery(t);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string page = readText(t.build + "/gallery/review.html");
+    size_t at = page.find("id=\"alpha-start\"");
+    ASSERT_NE(at, std::string::npos) << page;
+    std::string entry = page.substr(at, page.find("</div>", at) - at);
+    for (const char *said : {noteShown, noReason, failed})
+        EXPECT_EQ(entry.find(said) != std::string::npos, said == GetParam().shown) << said << "\n" << entry;
+    EXPECT_NE(entry.find(GetParam().detail), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("The first picture of alpha"), std::string::npos) << "the old picture's note shown";
+}
+
+const NoteCase noteCases[] = {
+    {"NoteWrittenNotYetCommitted", [](const GalleryTree &t) { takeAnew(t), writeNote(t); }, noteShown, ""},
+    {"NoteCommittedWithThePicture", [](const GalleryTree &t) { takeAnew(t), writeNote(t), commit(t); }, noteShown, ""},
+    {"NoteCommittedAfterThePicture", [](const GalleryTree &t) { takeAnew(t), commit(t), writeNote(t), commit(t); },
+     noteShown, ""},
+    {"NoNote", [](const GalleryTree &t) { takeAnew(t), fs::remove(referenceOf(t, "start.why")); }, noReason,
+     "no note tests/references/alpha/start.why"},
+    {"OldNoteLeftAsItWas", [](const GalleryTree &t) { takeAnew(t); }, noReason,
+     "tests/references/alpha/start.why is older than the picture"},
+    {"OldNoteLeftAsItWasThePictureCommitted", [](const GalleryTree &t) { takeAnew(t), commit(t); }, noReason,
+     "tests/references/alpha/start.why is older than the picture"},
+    // A picture that failed its test, as ./suite test leaves it: the
+    // reference stays, and there is nothing to explain.
+    {"NotTakenAnew",
+     [](const GalleryTree &t) {
+         newStart.save(t.build + "/gallery/review/alpha/start.new.png");
+         oldStart.save(t.build + "/gallery/review/alpha/start.reference.png");
+     },
+     failed, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Gallery, ReviewNote, ::testing::ValuesIn(noteCases),
+                         [](const auto &info) { return std::string(info.param.what); });

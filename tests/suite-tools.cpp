@@ -1,6 +1,7 @@
 // The suite's own tools: the one reader of the manifest, which stops the
-// configure step at a faulty line and names it, and the gallery writer,
-// which fails when its page leaves a program out or links to nothing.
+// configure step at a faulty line and names it, the writer of the README's
+// table of programs, and the gallery writer, which fails when its page
+// leaves a program out or links to nothing.
 //
 // Both run on small scratch trees of their own, so each fault is the only
 // one: a manifest with two good programs and one broken line, a gallery of
@@ -141,6 +142,67 @@ TEST(Manifest, AFaultyLineStopsTheConfigureStep)
     EXPECT_NE(r.output.find("programs.txt:" + std::to_string(number) + ": 6 columns instead of 7"), std::string::npos)
         << r.output;
     EXPECT_FALSE(fileExists(top + "/build/Makefile")) << "the build was generated all the same";
+}
+
+// The README's table of programs is written from the manifest by
+// tests/tools/readme-table.py (./suite readme); the README as committed
+// holds what the manifest says today, so a program added, renamed or
+// reworded without running it fails here.
+TEST(ReadmeTable, IsWhatTheManifestSays)
+{
+    CommandRun r = run("python3 '" + sourceDir() + "/tests/tools/readme-table.py' --check --build '" + buildDir() +
+                       "' --source '" + sourceDir() + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// On a scratch tree: a heading per topic in the topics' order (none for a
+// topic without programs), a row per program with its source, lesson, kind
+// of window and its reference picture itself; a console program without
+// one. A table that no longer fits the manifest fails the check, naming the
+// row, and writing it anew mends it.
+TEST(ReadmeTable, ListsEveryProgramUnderItsTopicWithItsReferencePicture)
+{
+    std::string build = testOutputDir() + "/build", source = testOutputDir() + "/source";
+    writeText(build + "/topics.tsv", "frame\tFrame and first views\ntextures\tTextures\nsensors\tSensors\n");
+    writeText(build + "/programs.tsv",
+              "alpha\trender-area\tFirst Window\t-\t-\tShows a thing\ttextures\n"
+              "beta\tconsole\t-\t-\t-\tPrints lines\tframe\n"
+              "gamma\texaminer-viewer\tLast\t-\t-\tShows more\tframe\n");
+    for (const char *program : {"alpha", "gamma"})
+        Picture(2, 2, std::vector<unsigned char>(12, 200)).save(source + "/tests/references/" + program + "/start.png");
+    const std::string begin = "<!-- The table of programs: written by ./suite readme from examples/programs.txt. -->",
+                      end = "<!-- End of the table of programs. -->";
+    writeText(source + "/README.md", "# Title\n\n" + begin + "\n" + end + "\n\n## After\n");
+    std::string tool = "python3 '" + sourceDir() + "/tests/tools/readme-table.py' --build '" + build + "' --source '" +
+                       source + "'";
+
+    EXPECT_NE(run(tool + " --check").status, 0) << "an empty table passed the check";
+    CommandRun r = run(tool);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string readme = readText(source + "/README.md");
+    // Each of these, in this order.
+    size_t from = 0;
+    for (const std::string &text :
+         {"# Title\n\n" + begin, std::string("### Frame and first views"),
+          std::string("| [beta](examples/beta/beta.cpp) | Prints lines | console, no window |  |"),
+          std::string("| [gamma](examples/gamma/gamma.cpp) | Shows more | examiner viewer | "
+                      "<img src=\"tests/references/gamma/start.png\" width=\"100\" alt=\"gamma\"> |"),
+          std::string("### Textures"),
+          std::string("| [alpha](examples/alpha/alpha.cpp) | Shows a thing | render area | "
+                      "<img src=\"tests/references/alpha/start.png\""),
+          end + "\n\n## After\n"}) {
+        size_t at = readme.find(text, from);
+        EXPECT_NE(at, std::string::npos) << "not found after what came before: " << text << "\nin:\n" << readme;
+        if (at != std::string::npos) from = at + text.size();
+    }
+    EXPECT_EQ(readme.find("### Sensors"), std::string::npos) << readme;
+    EXPECT_EQ(run(tool + " --check").status, 0);
+
+    writeText(build + "/programs.tsv", readText(build + "/programs.tsv") + "delta\tconsole\t-\t-\t-\tNew\tsensors\n");
+    r = run(tool + " --check");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("+| [delta](examples/delta/delta.cpp) | New |"), std::string::npos) << r.output;
+    EXPECT_EQ(readText(source + "/README.md"), readme) << "the check wrote the README";
 }
 
 namespace {

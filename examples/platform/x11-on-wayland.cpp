@@ -13,7 +13,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start first-shape in a Wayland session (XDG_SESSION_TYPE=wayland and
 // WAYLAND_DISPLAY set), for instance under weston's headless backend with
-// XWayland (the README has the commands): its window is white.
+// XWayland (tests/README.md, "Desktops", has the commands): its window is white.
 //
 // This file is linked into every windowed program. Before main runs, when
 // the user has chosen no Qt platform (QT_QPA_PLATFORM unset or empty), it

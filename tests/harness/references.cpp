@@ -1,7 +1,7 @@
 // references.cpp - holding a window's picture against its reviewed
 // reference, and taking references anew (./suite references).
 //
-// The rule and how it was chosen: README, "Reference pictures".
+// The rule and how it was chosen: tests/README.md, "Reference pictures".
 
 #include "internal.h"
 

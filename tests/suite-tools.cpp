@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include <sys/wait.h>
 
@@ -225,7 +226,10 @@ GalleryTree galleryTree()
         writeText(t.source + "/examples/" + program + "/" + program + ".cpp",
                   std::string("/*\n * ") + program + ": a program\n *\n * Shows:    a thing.\n"
                   " * Controls: drag the " + program + "\n *           with the left button.\n"
-                  " * Data:     none.\n */\nint main() { return 0; }\n");
+                  " * Data:     none.\n */\n#include <Inventor/nodes/SoCone.h>\n\nint main()\n{\n"
+                  "    startTheFrame();\n    SoCone *" + program + "Cone = new SoCone;\n    return 0;\n}\n");
+    writeText(t.source + "/tests/lessons.cpp", "// The alpha thing shows. It shows well.\nTEST(Alpha, ShowsItsThing)\n{\n}\n\n"
+                                               "TEST(Gamma, AnswersAClick_AndSaysSo)\n{\n}\n");
     for (const char *program : {"alpha", "gamma"}) {
         Picture(2, 2, std::vector<unsigned char>(12, 200)).save(t.build + "/gallery/" + program + ".png");
         Picture(2, 2, std::vector<unsigned char>(12, 200)).save(t.source + "/tests/references/" + program + "/start.png");
@@ -286,26 +290,96 @@ TEST(Gallery, ShowsEachProgramUnderItsTopicWithItsLessonControlsSourceAndPicture
     GalleryTree t = galleryTree();
     CommandRun r = writeGallery(t);
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string page = readText(t.build + "/gallery/index.html");
-    auto at = [&](const std::string &text) { return page.find(text); };
+    std::string index = readText(t.build + "/gallery/index.html");
+    auto at = [&](const std::string &text) { return index.find(text); };
     // Under their topics, in the topics' order; a topic without programs has no heading.
     ASSERT_NE(at("id=\"frame\""), std::string::npos);
     ASSERT_NE(at("id=\"textures\""), std::string::npos);
     EXPECT_EQ(at("id=\"sensors\""), std::string::npos);
+    ASSERT_NE(at("id=\"alpha\""), std::string::npos);
+    ASSERT_NE(at("id=\"beta\""), std::string::npos);
     EXPECT_LT(at("id=\"frame\""), at("id=\"alpha\""));
     EXPECT_LT(at("id=\"gamma\""), at("id=\"textures\""));
     EXPECT_LT(at("id=\"textures\""), at("id=\"beta\""));
-    // Title, lesson and controls, escaped; the controls' lines joined.
+    // Each card: its reviewed reference, its title and lesson, escaped, and its page.
+    EXPECT_NE(at("<a href=\"alpha.html\"><img src=\"../../source/tests/references/alpha/start.png\""), std::string::npos);
     EXPECT_NE(at("&ldquo;Third &amp; Last&rdquo;"), std::string::npos);
     EXPECT_NE(at("Prints &lt;lines&gt;"), std::string::npos);
-    EXPECT_NE(at("drag the gamma with the left button."), std::string::npos);
-    EXPECT_NE(at("<img src=\"alpha.png\""), std::string::npos);
-    EXPECT_NE(at("href=\"../../source/examples/beta/beta.cpp\""), std::string::npos);
     // The console program by the first lines it printed, not a picture.
     EXPECT_EQ(at("beta.png"), std::string::npos);
+    EXPECT_EQ(at("references/beta"), std::string::npos);
     EXPECT_NE(at("line 1 &lt;&amp;&gt;\nline 2"), std::string::npos);
-    EXPECT_NE(at("line 12\n"), std::string::npos);
-    EXPECT_EQ(at("line 13"), std::string::npos);
+    EXPECT_NE(at("line 10\n"), std::string::npos);
+    EXPECT_EQ(at("line 11"), std::string::npos);
+
+    // Each page: controls from the header, the lines joined; its source
+    // linked; the picture of its last test run; a console program's whole output.
+    std::string gamma = readText(t.build + "/gallery/gamma.html"), beta = readText(t.build + "/gallery/beta.html");
+    EXPECT_NE(gamma.find("drag the gamma with the left button."), std::string::npos) << gamma;
+    EXPECT_NE(gamma.find("&ldquo;Third &amp; Last&rdquo;"), std::string::npos);
+    EXPECT_NE(gamma.find("<img src=\"gamma.png\""), std::string::npos);
+    EXPECT_NE(gamma.find("<img src=\"../../source/tests/references/gamma/start.png\""), std::string::npos);
+    EXPECT_NE(beta.find("href=\"../../source/examples/beta/beta.cpp\""), std::string::npos);
+    EXPECT_NE(beta.find("line 1 &lt;&amp;&gt;\nline 2"), std::string::npos);
+    EXPECT_NE(beta.find("line 20"), std::string::npos);
+    EXPECT_EQ(beta.find("beta.png"), std::string::npos);
+}
+
+// A page per program, walked in the manifest's order (previous and next,
+// round from the last to the first) beside its topic's other programs; its
+// source coloured, with the lines that are its own marked and the shared
+// frame and header not; and the tests that name it, each with the first
+// sentence of its comment or, without one, its name in words.
+TEST(Gallery, GivesEachProgramAPageWithItsSourcesOwnLinesMarkedAndItsTests)
+{
+    GalleryTree t = galleryTree();
+    CommandRun r = writeGallery(t);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string alpha = readText(t.build + "/gallery/alpha.html"), gamma = readText(t.build + "/gallery/gamma.html");
+    EXPECT_NE(alpha.find("href=\"gamma.html\" rel=\"prev\""), std::string::npos) << alpha;
+    EXPECT_NE(alpha.find("href=\"beta.html\" rel=\"next\""), std::string::npos);
+    EXPECT_NE(gamma.find("href=\"alpha.html\" rel=\"next\""), std::string::npos) << gamma;
+    EXPECT_NE(alpha.find("href=\"gamma.html\" class=\"sibling\""), std::string::npos);
+    EXPECT_EQ(alpha.find("href=\"beta.html\" class=\"sibling\""), std::string::npos);
+
+    // The marked lines: each a span of class hll in the coloured source.
+    std::vector<std::string> marked;
+    for (size_t at = alpha.find("<span class=\"hll\">"); at != std::string::npos;
+         at = alpha.find("<span class=\"hll\">", at + 1)) {
+        std::string line = alpha.substr(at, alpha.find('\n', at) - at);
+        marked.push_back(std::regex_replace(line, std::regex("<[^>]*>"), ""));
+    }
+    ASSERT_EQ(marked.size(), 1u) << alpha;
+    EXPECT_NE(marked[0].find("SoCone *alphaCone = new SoCone;"), std::string::npos) << marked[0];
+    EXPECT_NE(alpha.find("<span class=\"n\">startTheFrame</span>"), std::string::npos) << "the source is not coloured";
+
+    EXPECT_NE(alpha.find("<code>lessons.Alpha.ShowsItsThing</code>: The alpha thing shows.</li>"), std::string::npos)
+        << alpha;
+    EXPECT_NE(gamma.find("<code>lessons.Gamma.AnswersAClick_AndSaysSo</code>: Answers a click, and says so.</li>"),
+              std::string::npos) << gamma;
+    EXPECT_EQ(gamma.find("ShowsItsThing"), std::string::npos);
+}
+
+// Without a test run (./suite gallery on a fresh clone) the pages are
+// written from the repository alone: each says what a test run would add
+// instead of linking to a picture that is not there, and nothing is missing.
+TEST(Gallery, WithoutATestRunSaysWhatIsMissingInsteadOfShowingBrokenPictures)
+{
+    GalleryTree t = galleryTree();
+    for (const char *made : {"alpha.png", "gamma.png", "beta.txt", "motion.tsv", "alpha.moving.png",
+                             "gamma.before.png", "gamma.after.png"})
+        fs::remove(t.build + "/gallery/" + made);
+    CommandRun r = run("python3 '" + sourceDir() + "/tests/gallery.py' --without-tests --build '" + t.build +
+                       "' --source '" + t.source + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string alpha = readText(t.build + "/gallery/alpha.html"), beta = readText(t.build + "/gallery/beta.html");
+    EXPECT_EQ(alpha.find("alpha.png"), std::string::npos) << alpha;
+    EXPECT_EQ(alpha.find("alpha.moving.png"), std::string::npos);
+    EXPECT_NE(alpha.find("this build has no test run: its window as a test run sees it; its moving picture"),
+              std::string::npos) << alpha;
+    EXPECT_NE(alpha.find("<img src=\"../../source/tests/references/alpha/start.png\""), std::string::npos);
+    EXPECT_NE(beta.find("What it prints is kept by <code>./suite test</code>"), std::string::npos) << beta;
+    EXPECT_EQ(writeGallery(t).status, 1) << "after a test run, the same gaps pass";
 }
 
 // A program that moves shows its moving picture, with the still for a
@@ -316,17 +390,16 @@ TEST(Gallery, ShowsTheMovingPictureWithItsStill_AndBeforeAndAfterWithWhatWasDone
     GalleryTree t = galleryTree();
     CommandRun r = writeGallery(t);
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string page = readText(t.build + "/gallery/index.html");
-    auto at = [&](const std::string &text) { return page.find(text); };
-    EXPECT_NE(at("<picture><source srcset=\"alpha.moving.png\" type=\"image/apng\"><img src=\"alpha.png\""),
-              std::string::npos);
-    EXPECT_NE(at("A pixel &lt;along&gt; the diagonal"), std::string::npos);
-    EXPECT_EQ(at("gamma.moving.png"), std::string::npos);
-    EXPECT_LT(at("id=\"gamma\""), at("<img src=\"gamma.before.png\""));
-    EXPECT_LT(at("<img src=\"gamma.before.png\""), at("<img src=\"gamma.after.png\""));
-    EXPECT_NE(at("Clicked it &amp; it changed"), std::string::npos);
-    EXPECT_NE(at("path &lt;here&gt;"), std::string::npos);
-    EXPECT_EQ(at("alpha.before.png"), std::string::npos);
+    std::string alpha = readText(t.build + "/gallery/alpha.html"), gamma = readText(t.build + "/gallery/gamma.html");
+    EXPECT_NE(alpha.find("<picture><source srcset=\"alpha.moving.png\" type=\"image/apng\"><img src=\"alpha.png\""),
+              std::string::npos) << alpha;
+    EXPECT_NE(alpha.find("A pixel &lt;along&gt; the diagonal"), std::string::npos);
+    EXPECT_EQ(gamma.find("gamma.moving.png"), std::string::npos);
+    ASSERT_NE(gamma.find("<img src=\"gamma.before.png\""), std::string::npos) << gamma;
+    EXPECT_LT(gamma.find("<img src=\"gamma.before.png\""), gamma.find("<img src=\"gamma.after.png\""));
+    EXPECT_NE(gamma.find("Clicked it &amp; it changed"), std::string::npos);
+    EXPECT_NE(gamma.find("path &lt;here&gt;"), std::string::npos);
+    EXPECT_EQ(alpha.find("alpha.before.png"), std::string::npos);
 }
 
 struct GalleryGap {

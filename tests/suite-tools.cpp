@@ -1,10 +1,12 @@
 // The suite's own tools: the one reader of the manifest, which stops the
-// configure step at a faulty line and names it, and the gallery writer,
-// which fails when its page leaves a program out or links to nothing.
+// configure step at a faulty line and names it, the check of the programs'
+// opening comments, and the gallery writer, which fails when its page
+// leaves a program out or links to nothing.
 //
-// Both run on small scratch trees of their own, so each fault is the only
-// one: a manifest with two good programs and one broken line, a gallery of
-// three programs with one piece taken away.
+// Each runs on a small scratch case of its own, so each fault is the only
+// one: a manifest with two good programs and one broken line, a header
+// comment with one thing wrong, a gallery of three programs with one piece
+// taken away.
 
 #include "harness.h"
 
@@ -142,6 +144,66 @@ TEST(Manifest, AFaultyLineStopsTheConfigureStep)
         << r.output;
     EXPECT_FALSE(fileExists(top + "/build/Makefile")) << "the build was generated all the same";
 }
+
+namespace {
+
+// A header comment as the programs open with, for a windowed program titled
+// "First Window", with one line changed by each case below.
+const std::string goodHeader = "/*\n"
+                               " * alpha: \"First Window\"\n"
+                               " *\n"
+                               " * Shows:    a thing, drawn\n"
+                               " *           in a render area.\n"
+                               " * Controls: none; close the window to quit.\n"
+                               " * Data:     none.\n"
+                               " */\n"
+                               "int main() { return 0; }\n";
+
+struct HeaderCase {
+    const char *what, *component, *from, *to, *fault;  // "" for fault: none
+};
+
+void PrintTo(const HeaderCase &c, std::ostream *out) { *out << c.what; }
+
+class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
+
+} // namespace
+
+TEST_P(HeaderCheck, FindsTheOneFault)
+{
+    const HeaderCase &c = GetParam();
+    std::string source = goodHeader;
+    size_t at = source.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    source.replace(at, std::string(c.from).size(), c.to);
+    ProgramEntry entry{.name = "alpha", .component = c.component,
+                       .title = std::string(c.component) == "render-area" ? "First Window" : ""};
+    std::vector<std::string> faults = headerFaults(entry, readHeader(source));
+    std::string said;
+    for (const auto &f : faults) said += f + "\n";
+    if (*c.fault == 0) {
+        EXPECT_TRUE(faults.empty()) << said;
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << said;
+    EXPECT_NE(faults[0].find(c.fault), std::string::npos) << said;
+}
+
+const HeaderCase headerCases[] = {
+    {"AsWritten", "render-area", "", "", ""},
+    {"AConsoleProgram", "console", "\"First Window\"", "no window", ""},
+    {"ABareWindow", "raw-window", "\"First Window\"", "no title (a bare X window)", ""},
+    {"AnotherTitle", "render-area", "First Window", "First Windows", "the window's title is \"First Window\""},
+    {"TheTitleUnquoted", "render-area", "\"First Window\"", "First Window", "in double quotes"},
+    {"ATitleForAConsoleProgram", "console", "", "", "a console program's says 'no window'"},
+    {"ATitleForABareWindow", "raw-window", "", "", "its line begins 'no title'"},
+    {"AnotherName", "render-area", "alpha:", "beta:", "names 'beta', not alpha"},
+    {"NoShows", "render-area", "Shows:   ", "Showing:", "no Shows: paragraph"},
+    {"AnEmptyControls", "render-area", "none; close the window to quit.", "", "Controls: says nothing"},
+    {"NoData", "render-area", " * Data:     none.\n", "", "no Data: paragraph"},
+};
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderCheck, ::testing::ValuesIn(headerCases),
+                         [](const auto &info) { return std::string(info.param.what); });
 
 namespace {
 

@@ -118,6 +118,7 @@ const BrokenLine brokenLines[] = {
     {"UnknownComponent", "gamma | window | - | - | - | Prints | frame", "gamma has the unknown component 'window'"},
     {"UnknownTopic", "gamma | console | - | - | - | Prints | dragons", "gamma has the unknown topic 'dragons'"},
     {"ListedTwice", "alpha | console | - | - | - | Prints | frame", "alpha is listed twice"},
+    {"ATopicsName", "textures | console | - | - | - | Prints | frame", "textures is also the name of a topic"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ManifestFault, ::testing::ValuesIn(brokenLines),
                          [](const auto &info) { return std::string(info.param.what); });
@@ -204,6 +205,57 @@ const HeaderCase headerCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Headers, HeaderCheck, ::testing::ValuesIn(headerCases),
                          [](const auto &info) { return std::string(info.param.what); });
+
+namespace {
+
+// A copy of the suite's entry point and manifest in a scratch tree, without
+// a build: what ./suite does there before it builds anything.
+std::string launcherTree()
+{
+    std::string top = testOutputDir() + "/launcher";
+    fs::create_directories(top + "/examples");
+    fs::create_directories(top + "/setup");
+    for (const char *file : {"suite", "CMakeLists.txt", "setup/debian-packages.txt", "examples/CMakeLists.txt",
+                             "examples/manifest.cmake", "examples/programs.txt", "examples/topics.txt"})
+        fs::copy_file(sourceDir() + "/" + file, top + "/" + file);
+    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples"))
+        if (entry.is_directory() && !fs::exists(top + "/examples/" + entry.path().filename().string()))
+            fs::create_directory_symlink(entry.path(), top + "/examples/" + entry.path().filename().string());
+    fs::create_directory_symlink(sourceDir() + "/Data", top + "/Data");
+    return top;
+}
+
+} // namespace
+
+// A name that is no program's is refused with the names to choose from and
+// status 2, before a build is even configured.
+TEST(Launcher, RefusesAnUnknownProgramWithTheNamesBeforeBuildingAnything)
+{
+    std::string top = launcherTree();
+    for (const char *command : {"test first-shape no-such-program", "run no-such-program"}) {
+        SCOPED_TRACE(command);
+        CommandRun r = run("cd '" + top + "' && ./suite " + command);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("No program named 'no-such-program'"), std::string::npos) << r.output;
+        for (const auto &p : manifest()) EXPECT_NE(r.output.find(p.name), std::string::npos) << p.name;
+        EXPECT_FALSE(fileExists(top + "/build/CMakeCache.txt")) << "a build was configured";
+    }
+}
+
+// Under CTest a test may start only the programs it is labelled with, so a
+// run of one program's tests leaves none of them out.
+TEST(Launcher, ATestStartsNoProgramItIsNotLabelledWith)
+{
+    setenv("EXAMPLES_TEST_PROGRAMS", "first-shape,inspect-shape", 1);
+    try {
+        Program program("labelled-nodes");
+        ADD_FAILURE() << "labelled-nodes was started";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("starts labelled-nodes, which is not among the programs it is labelled with"),
+                  std::string::npos)
+            << e.what();
+    }
+}
 
 namespace {
 

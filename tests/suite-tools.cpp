@@ -218,14 +218,33 @@ std::string launcherTree()
     for (const char *file : {"suite", "CMakeLists.txt", "setup/debian-packages.txt", "examples/CMakeLists.txt",
                              "examples/manifest.cmake", "examples/programs.txt", "examples/topics.txt"})
         fs::copy_file(sourceDir() + "/" + file, top + "/" + file);
-    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples"))
-        if (entry.is_directory() && !fs::exists(top + "/examples/" + entry.path().filename().string()))
-            fs::create_directory_symlink(entry.path(), top + "/examples/" + entry.path().filename().string());
+    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples")) {
+        std::string copy = top + "/examples/" + entry.path().filename().string();
+        if (!fs::exists(copy)) fs::create_symlink(entry.path(), copy);
+    }
     fs::create_directory_symlink(sourceDir() + "/Data", top + "/Data");
+    fs::create_directory_symlink(sourceDir() + "/tests", top + "/tests");
     return top;
 }
 
 } // namespace
+
+// ./suite run NAME on a tree without a build builds that program alone, with
+// what it links, and starts it: here without a display, so it ends at once
+// with status 1 (every-program.cpp holds that against a window's run).
+TEST(Launcher, RunBuildsTheOneProgramAndStartsIt)
+{
+    std::string top = launcherTree();
+    CommandRun r = run("cd '" + top + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./suite run first-shape");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Starting first-shape"), std::string::npos) << r.output;
+    EXPECT_TRUE(fileExists(top + "/build/examples/first-shape/first-shape")) << r.output;
+    for (const auto &p : manifest()) {
+        if (p.name == "first-shape") continue;
+        EXPECT_FALSE(fileExists(top + "/build/examples/" + p.name + "/" + p.name)) << p.name << " was built too";
+    }
+    EXPECT_FALSE(fileExists(top + "/build/tests/every-program-test")) << "the tests were built too";
+}
 
 // A name that is no program's is refused with the names to choose from and
 // status 2, before a build is even configured.

@@ -251,7 +251,7 @@ TEST(Launcher, RunBuildsTheOneProgramAndStartsIt)
 TEST(Launcher, RefusesAnUnknownProgramWithTheNamesBeforeBuildingAnything)
 {
     std::string top = launcherTree();
-    for (const char *command : {"test first-shape no-such-program", "run no-such-program"}) {
+    for (const char *command : {"test first-shape no-such-program", "run no-such-program", "references no-such-program"}) {
         SCOPED_TRACE(command);
         CommandRun r = run("cd '" + top + "' && ./suite " + command);
         EXPECT_EQ(r.status, 2) << r.output;

@@ -1,11 +1,13 @@
 // The suite's own tools: the one reader of the manifest, which stops the
-// configure step at a faulty line and names it, the writer of the README's
-// table of programs, and the gallery writer, which fails when its page
+// configure step at a faulty line and names it, the check of the programs'
+// opening comments, the writer of the README's table of programs, and the
+// gallery writer, which fails when its page
 // leaves a program out or links to nothing.
 //
-// Both run on small scratch trees of their own, so each fault is the only
-// one: a manifest with two good programs and one broken line, a gallery of
-// three programs with one piece taken away.
+// Each runs on a small scratch case of its own, so each fault is the only
+// one: a manifest with two good programs and one broken line, a header
+// comment with one thing wrong, a gallery of three programs with one piece
+// taken away.
 
 #include "harness.h"
 
@@ -118,6 +120,7 @@ const BrokenLine brokenLines[] = {
     {"UnknownComponent", "gamma | window | - | - | - | Prints | frame", "gamma has the unknown component 'window'"},
     {"UnknownTopic", "gamma | console | - | - | - | Prints | dragons", "gamma has the unknown topic 'dragons'"},
     {"ListedTwice", "alpha | console | - | - | - | Prints | frame", "alpha is listed twice"},
+    {"ATopicsName", "textures | console | - | - | - | Prints | frame", "textures is also the name of a topic"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ManifestFault, ::testing::ValuesIn(brokenLines),
                          [](const auto &info) { return std::string(info.param.what); });
@@ -204,6 +207,136 @@ TEST(ReadmeTable, ListsEveryProgramUnderItsTopicWithItsReferencePicture)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("+| [delta](examples/delta/delta.cpp) | New |"), std::string::npos) << r.output;
     EXPECT_EQ(readText(source + "/README.md"), readme) << "the check wrote the README";
+}
+
+namespace {
+
+// A header comment as the programs open with, for a windowed program titled
+// "First Window", with one line changed by each case below.
+const std::string goodHeader = "/*\n"
+                               " * alpha: \"First Window\"\n"
+                               " *\n"
+                               " * Shows:    a thing, drawn\n"
+                               " *           in a render area.\n"
+                               " * Controls: none; close the window to quit.\n"
+                               " * Data:     none.\n"
+                               " */\n"
+                               "int main() { return 0; }\n";
+
+struct HeaderCase {
+    const char *what, *component, *from, *to, *fault;  // "" for fault: none
+};
+
+void PrintTo(const HeaderCase &c, std::ostream *out) { *out << c.what; }
+
+class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
+
+} // namespace
+
+TEST_P(HeaderCheck, FindsTheOneFault)
+{
+    const HeaderCase &c = GetParam();
+    std::string source = goodHeader;
+    size_t at = source.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    source.replace(at, std::string(c.from).size(), c.to);
+    ProgramEntry entry{.name = "alpha", .component = c.component,
+                       .title = std::string(c.component) == "render-area" ? "First Window" : ""};
+    std::vector<std::string> faults = headerFaults(entry, readHeader(source));
+    std::string said;
+    for (const auto &f : faults) said += f + "\n";
+    if (*c.fault == 0) {
+        EXPECT_TRUE(faults.empty()) << said;
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << said;
+    EXPECT_NE(faults[0].find(c.fault), std::string::npos) << said;
+}
+
+const HeaderCase headerCases[] = {
+    {"AsWritten", "render-area", "", "", ""},
+    {"AConsoleProgram", "console", "\"First Window\"", "no window", ""},
+    {"ABareWindow", "raw-window", "\"First Window\"", "no title (a bare X window)", ""},
+    {"AnotherTitle", "render-area", "First Window", "First Windows", "the window's title is \"First Window\""},
+    {"TheTitleUnquoted", "render-area", "\"First Window\"", "First Window", "in double quotes"},
+    {"ATitleForAConsoleProgram", "console", "", "", "a console program's says 'no window'"},
+    {"ATitleForABareWindow", "raw-window", "", "", "its line begins 'no title'"},
+    {"AnotherName", "render-area", "alpha:", "beta:", "names 'beta', not alpha"},
+    {"NoShows", "render-area", "Shows:   ", "Showing:", "no Shows: paragraph"},
+    {"AnEmptyControls", "render-area", "none; close the window to quit.", "", "Controls: says nothing"},
+    {"NoData", "render-area", " * Data:     none.\n", "", "no Data: paragraph"},
+};
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderCheck, ::testing::ValuesIn(headerCases),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+namespace {
+
+// A copy of the suite's entry point and manifest in a scratch tree, without
+// a build: what ./suite does there before it builds anything.
+std::string launcherTree()
+{
+    std::string top = testOutputDir() + "/launcher";
+    fs::create_directories(top + "/examples");
+    fs::create_directories(top + "/setup");
+    for (const char *file : {"suite", "CMakeLists.txt", "setup/debian-packages.txt", "examples/CMakeLists.txt",
+                             "examples/manifest.cmake", "examples/programs.txt", "examples/topics.txt"})
+        fs::copy_file(sourceDir() + "/" + file, top + "/" + file);
+    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples")) {
+        std::string copy = top + "/examples/" + entry.path().filename().string();
+        if (!fs::exists(copy)) fs::create_symlink(entry.path(), copy);
+    }
+    fs::create_directory_symlink(sourceDir() + "/Data", top + "/Data");
+    fs::create_directory_symlink(sourceDir() + "/tests", top + "/tests");
+    return top;
+}
+
+} // namespace
+
+// ./suite run NAME on a tree without a build builds that program alone, with
+// what it links, and starts it: here without a display, so it ends at once
+// with status 1 (every-program.cpp holds that against a window's run).
+TEST(Launcher, RunBuildsTheOneProgramAndStartsIt)
+{
+    std::string top = launcherTree();
+    CommandRun r = run("cd '" + top + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./suite run first-shape");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Starting first-shape"), std::string::npos) << r.output;
+    EXPECT_TRUE(fileExists(top + "/build/examples/first-shape/first-shape")) << r.output;
+    for (const auto &p : manifest()) {
+        if (p.name == "first-shape") continue;
+        EXPECT_FALSE(fileExists(top + "/build/examples/" + p.name + "/" + p.name)) << p.name << " was built too";
+    }
+    EXPECT_FALSE(fileExists(top + "/build/tests/every-program-test")) << "the tests were built too";
+}
+
+// A name that is no program's is refused with the names to choose from and
+// status 2, before a build is even configured.
+TEST(Launcher, RefusesAnUnknownProgramWithTheNamesBeforeBuildingAnything)
+{
+    std::string top = launcherTree();
+    for (const char *command : {"test first-shape no-such-program", "run no-such-program", "references no-such-program"}) {
+        SCOPED_TRACE(command);
+        CommandRun r = run("cd '" + top + "' && ./suite " + command);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("No program named 'no-such-program'"), std::string::npos) << r.output;
+        for (const auto &p : manifest()) EXPECT_NE(r.output.find(p.name), std::string::npos) << p.name;
+        EXPECT_FALSE(fileExists(top + "/build/CMakeCache.txt")) << "a build was configured";
+    }
+}
+
+// Under CTest a test may start only the programs it is labelled with, so a
+// run of one program's tests leaves none of them out.
+TEST(Launcher, ATestStartsNoProgramItIsNotLabelledWith)
+{
+    setenv("EXAMPLES_TEST_PROGRAMS", "first-shape,inspect-shape", 1);
+    try {
+        Program program("labelled-nodes");
+        ADD_FAILURE() << "labelled-nodes was started";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("starts labelled-nodes, which is not among the programs it is labelled with"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 namespace {

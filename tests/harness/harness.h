@@ -15,8 +15,8 @@
 //                   with missing, broken or home-made data files and images
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
-// manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
-// references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
+// manifest.cpp, headers.cpp (a program's opening comment), pictures.cpp,
+// display.cpp, window.cpp, program.cpp, references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
 // every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
@@ -84,6 +84,26 @@ std::string caseName(const std::string &program);
 //   INSTANTIATE_TEST_SUITE_P(All, T, ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
 std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const);
 std::string programCaseName(const ::testing::TestParamInfo<ProgramEntry> &info);
+
+// A program's opening comment: "NAME: TITLE LINE", then the paragraphs
+// "Shows:", "Controls:" and "Data:" (each joined into one line), as the
+// gallery shows them. `title` is the double-quoted title the title line
+// begins with, if it does.
+struct ProgramHeader {
+    std::string name, titleLine, title;
+    std::map<std::string, std::string> parts;
+};
+ProgramHeader readHeader(const std::string &source);    // from a source file's text
+ProgramHeader programHeader(const std::string &program);  // examples/NAME/NAME.cpp
+// What is wrong with a header against its manifest line, one line a fault:
+// a windowed program's title line begins with its window title in double
+// quotes, a console program's says "no window", a bare window's begins "no
+// title"; Shows, Controls and Data each say something.
+std::vector<std::string> headerFaults(const ProgramEntry &entry, const ProgramHeader &header);
+// Fails the test unless the program's header comment says `words` (in its
+// title line or one of its paragraphs): a test that sees a program end with
+// status 1 holds that against the header that tells the reader so.
+void expectHeaderSays(const std::string &program, const std::string &words);
 
 struct Rgb {
     int r, g, b;
@@ -578,8 +598,11 @@ extern const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // What a program that cannot do without its data does: it shows no window
-// titled `title`, ends with status 1 and writes nothing on standard output.
-void expectEndsWithoutWindow(Program &program, const std::string &title);
+// titled `title`, ends with status 1 and writes nothing on standard output;
+// and its header comment tells the reader of that status 1, unless
+// `inItsHeader` is false: a scene the reader cannot follow ends every
+// program so, which the header of none repeats.
+void expectEndsWithoutWindow(Program &program, const std::string &title, bool inItsHeader = true);
 // The same for the program started with `file` let down as `kind` says, on a
 // display of its own: the whole of a bad-data test for a program that cannot
 // do without its data. Its window's title comes from the manifest; for a

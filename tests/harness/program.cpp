@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +75,17 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
     for (const auto &k : options.unset) unsetVariable(env, k);
     sanitizeEnvironment(env);
 
+    // Under CTest a test starts only the programs it is labelled with, so
+    // that a run of one program's tests (ctest -L, ./suite test NAME) holds
+    // every test that starts it, and builds every program they start.
+    if (const char *labelled = getenv("EXAMPLES_TEST_PROGRAMS")) {
+        std::vector<std::string> programs = split(labelled, ',');
+        if (std::find(programs.begin(), programs.end(), name) == programs.end())
+            throw HarnessFailure("this test starts " + name + ", which is not among the programs it is labelled with (" +
+                                 labelled + "): mention it in the test's name, or list it with STARTS where " +
+                                 "tests/CMakeLists.txt registers the test's file");
+    }
+    unsetVariable(env, "EXAMPLES_TEST_PROGRAMS");
     name_ = name;
     std::string path = programDir(name) + "/" + name;
     if (access(path.c_str(), X_OK) != 0) throw HarnessFailure("not built: " + path);

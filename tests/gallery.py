@@ -364,27 +364,34 @@ PREDICATES = {"windowed": ("render-area", "examiner-viewer"), "rawWindow": ("raw
 
 
 def registered_tests(build):
-    """The tests CTest knows in this build, by name; None where it has none."""
+    """The tests CTest knows in this build, each with its labels (among
+    them the name of every program it starts); None where it has none."""
     if not os.path.isfile(os.path.join(build, "CTestTestfile.cmake")):
         return None
     try:
         run = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, capture_output=True, text=True, timeout=60)
-        return [t["name"].split("  # ")[0] for t in json.loads(run.stdout)["tests"]]
+        tests = json.loads(run.stdout)["tests"]
     except (OSError, ValueError, KeyError, subprocess.SubprocessError):
         return None
+    found = []
+    for test in tests:
+        labels = {label for p in test.get("properties", []) if p["name"] == "LABELS" for label in p["value"]}
+        found.append((test["name"].split("  # ")[0], labels))
+    return found or None
 
 
 def tests_of(program, cases, wide, registered):
-    """The tests that check a program, each with what it proves: the
-    build's own list where it has one, else what the sources say."""
+    """The tests that check a program, each with what it proves: in a built
+    tree every test that starts it (CTest labels each test with the
+    programs it starts), else what the tests' sources say."""
     name, component = program[0], program[1]
     said = {(file, suite, case): proves for file, suite, case, proves in cases}
     found = []
     if registered:
-        for test in registered:
-            if not mentions(test, name):
+        for test, labels in registered:
+            if name not in labels:
                 continue
-            file, rest = test.split(".", 1)
+            file, rest = test.split(".", 1) if "." in test else (test, "")
             parts = re.split(r"[./]", rest)
             proves = next((said[(file, parts[i], parts[i + 1])] for i in range(len(parts) - 1)
                            if (file, parts[i], parts[i + 1]) in said), "")

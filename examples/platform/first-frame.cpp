@@ -16,6 +16,8 @@
 // shown, asks every OpenGL area to draw again shortly afterwards, once the
 // window manager has had time to map the window. A redraw costs one frame.
 
+#include "fixes.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtOpenGL/QGLWidget>
@@ -43,8 +45,11 @@ protected:
 
 void installRedrawWhenShown()
 {
+    const char *fix = "first-frame";
+    if (!platform::fixWanted(fix)) return;
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new RedrawWhenShown(application));
+    platform::fixInForce(fix, std::string("Qt ") + qVersion() + ", every OpenGL area drawn again after its window shows");
 }
 
 } // namespace

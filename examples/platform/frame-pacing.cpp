@@ -21,6 +21,8 @@
 // give it, and a still scene is not woken at all. The clock's own timer (12
 // ticks a second, SoDB::setRealTimeInterval) runs on as before.
 
+#include "fixes.h"
+
 #include <Inventor/Qt/SoQtRenderArea.h>
 #include <Inventor/SbTime.h>
 #include <Inventor/SoDB.h>
@@ -105,9 +107,18 @@ private:
 
 void installPaceRealTime()
 {
+    const char *fix = "frame-pacing";
+    if (!platform::fixWanted(fix)) return;
     SoSceneManager::enableRealTimeUpdate(FALSE);
+    // The toolkit must have taken the advance after a redraw off, or the
+    // clock would move twice as often as before.
+    if (SoSceneManager::isRealTimeUpdateEnabled()) {
+        platform::fixLeftOut(fix, "the toolkit kept its own advance of realTime after each redraw");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new PaceRealTime(application));
+    platform::fixInForce(fix, "realTime advanced at most once a display frame (1/60 s)");
 }
 
 } // namespace

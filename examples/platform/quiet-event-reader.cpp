@@ -14,10 +14,24 @@
 // that one logging category's debug messages off; a QT_LOGGING_RULES
 // setting in the environment still overrides it.
 
+#include "fixes.h"
+
 #include <QtCore/QLoggingCategory>
 
 namespace {
 
-const bool quiet = (QLoggingCategory::setFilterRules("qt.qpa.events.reader.debug=false"), true);
+const bool quiet = [] {
+    const char *fix = "quiet-event-reader";
+    if (!platform::fixWanted(fix)) return false;
+    QLoggingCategory::setFilterRules("qt.qpa.events.reader.debug=false");
+    // A category of that name, as Qt's event reader declares it, must now
+    // take no debug messages.
+    if (QLoggingCategory("qt.qpa.events.reader").isDebugEnabled()) {
+        platform::fixLeftOut(fix, "the event reader's debug messages stay on");
+        return false;
+    }
+    platform::fixInForce(fix, "qt.qpa.events.reader.debug=false");
+    return true;
+}();
 
 } // namespace

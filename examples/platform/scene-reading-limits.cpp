@@ -43,6 +43,8 @@
 // written under the same names. A scene nested through other nodes (node
 // kits' parts, nodes of unknown types) is read as the toolkit reads it.
 
+#include "fixes.h"
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoType.h>
@@ -184,7 +186,19 @@ void check()
     if (!type.isBad()) SoType::overrideType(type, CheckedGroup<Group>::create);
 }
 
+// The Coin versions on which the reader was measured to recurse without a
+// limit.
+const char *const measuredVersions = "4.0.0";
+bool measuredOn(const std::string &version) { return version == "4.0.0"; }
+
 const bool installed = [] {
+    const char *fix = "scene-reading-limits";
+    if (!platform::fixWanted(fix)) return false;
+    const std::string version = platform::coinVersion();
+    if (!measuredOn(version)) {
+        platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        return false;
+    }
     SoDB::init();
     SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::create);
     check<SoGroup>();
@@ -210,6 +224,19 @@ const bool installed = [] {
     check<SoVRMLLOD>();
     check<SoVRMLSwitch>();
     check<SoVRMLTransform>();
+    // The reader makes a node by its type: a File node it makes now must be
+    // the checked one.
+    SoNode *made = static_cast<SoNode *>(SoType::fromName("File").createInstance());
+    const bool checked = dynamic_cast<CheckedFile *>(made) != nullptr;
+    if (made) {
+        made->ref();
+        made->unref();
+    }
+    if (!checked) {
+        platform::fixLeftOut(fix, "the reader does not make the checked nodes");
+        return false;
+    }
+    platform::fixInForce(fix, "Coin " + version + ", File nodes and groups read with a check ahead");
     return true;
 }();
 

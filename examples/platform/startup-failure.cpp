@@ -22,6 +22,8 @@
 // message speaks only of a platform plugin that could not be loaded, so one
 // more line says what is missing: an X server, XWayland.
 
+#include "fixes.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QtGlobal>
 
@@ -62,6 +64,19 @@ void exitOnStartupFailure(QtMsgType type, const QMessageLogContext &context, con
     previousHandler(type, context, message);
 }
 
-const bool installed = (previousHandler = qInstallMessageHandler(exitOnStartupFailure), true);
+const bool installed = [] {
+    const char *fix = "startup-failure";
+    if (!platform::fixWanted(fix)) return false;
+    previousHandler = qInstallMessageHandler(exitOnStartupFailure);
+    // Qt must now hand its messages here: installed again, the handler
+    // gives back itself.
+    if (qInstallMessageHandler(exitOnStartupFailure) != exitOnStartupFailure) {
+        qInstallMessageHandler(previousHandler);
+        platform::fixLeftOut(fix, "Qt does not take its message handler");
+        return false;
+    }
+    platform::fixInForce(fix, "a fatal Qt message while the application starts ends the program with status 1");
+    return true;
+}();
 
 } // namespace

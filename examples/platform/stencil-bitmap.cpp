@@ -26,10 +26,14 @@
 // the two eyes into alternate rows or columns. Every other call, and a
 // bitmap read from a pixel buffer object, goes to Mesa unchanged.
 
+#include "fixes.h"
+
 #include <GL/gl.h>
 
 #include <dlfcn.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #ifndef GL_PIXEL_UNPACK_BUFFER_BINDING
@@ -40,11 +44,47 @@ namespace {
 
 using DrawPixels = void (*)(GLsizei, GLsizei, GLenum, GLenum, const void *);
 
+const char *const fix = "stencil-bitmap";
+
 GLint unpack(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
+}
+
+// The Mesa versions measured to loop on a stencil bitmap.
+const char *const measuredVersions = "Mesa 22.3";
+bool measuredOn(const std::string &version) { return version.find("Mesa 22.3.") != std::string::npos; }
+
+// The toolkit calls glDrawPixels by name, so the first definition of it,
+// this one, takes its calls: unless something else comes first.
+const bool reached = [] {
+    if (!platform::fixWanted(fix)) return false;
+    if (dlsym(RTLD_DEFAULT, "glDrawPixels") != reinterpret_cast<void *>(&glDrawPixels)) {
+        platform::fixLeftOut(fix, "the toolkit's calls of glDrawPixels do not reach it");
+        return false;
+    }
+    return true;
+}();
+
+// Decided at the first stencil bitmap, once a context can say which OpenGL
+// it is.
+bool mendsThisOpenGL()
+{
+    static const bool mends = [] {
+        if (!reached) return false;
+        const char *said = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        const std::string version = said ? said : "(unknown)";
+        if (!measuredOn(version)) {
+            platform::fixLeftOut(fix, "OpenGL " + version + " is not a version it was measured on (" +
+                                          measuredVersions + ")");
+            return false;
+        }
+        platform::fixInForce(fix, "OpenGL " + version + ", stencil bitmaps unpacked to a byte a pixel");
+        return true;
+    }();
+    return mends;
 }
 
 } // namespace
@@ -54,7 +94,7 @@ extern "C" void glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenu
     static const DrawPixels mesa = reinterpret_cast<DrawPixels>(dlsym(RTLD_NEXT, "glDrawPixels"));
     if (!mesa) return;
     if (format != GL_STENCIL_INDEX || type != GL_BITMAP || !pixels || width <= 0 || height <= 0 ||
-        unpack(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0) {
+        !mendsThisOpenGL() || unpack(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0) {
         mesa(width, height, format, type, pixels);
         return;
     }

@@ -28,6 +28,8 @@
 // application has started on it, one line on standard error says that the
 // area may stay white there and how to draw through XWayland instead.
 
+#include "fixes.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 
@@ -37,8 +39,15 @@
 namespace {
 
 const bool x11Chosen = [] {
+    const char *fix = "x11-on-wayland";
+    if (!platform::fixWanted(fix)) return false;
     const char *chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (chosen && *chosen) {
+        platform::fixInForce(fix, std::string("the platform the user chose is kept: QT_QPA_PLATFORM=") + chosen);
+        return false;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    platform::fixInForce(fix, "QT_QPA_PLATFORM=xcb");
     return true;
 }();
 

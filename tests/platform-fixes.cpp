@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -62,6 +63,7 @@ int combed(const Picture &picture, const ColourTest &shape, bool rows)
 
 class FramePacing : public ::testing::TestWithParam<Pace> {};
 class StalledWindowManager : public ::testing::TestWithParam<std::string> {};
+class LostFirstPicture : public ::testing::TestWithParam<std::string> {};
 
 // The window manager stopped for as long as it lives, as a busy desktop
 // keeps a new window waiting.
@@ -98,6 +100,54 @@ TEST_P(StalledWindowManager, TheSceneFillsTheWindowOnceItAppears)
 }
 INSTANTIATE_TEST_SUITE_P(All, StalledWindowManager, ::testing::Values("first-shape", "inspect-shape"),
                          [](const auto &info) { return caseName(info.param); });
+
+// A still scene draws once as its window appears. Where that picture does
+// not reach the screen (on a busy machine the toolkit can draw before the
+// window manager has put the window up), nothing else asks for another, and
+// the area stays black. The picture is lost here by painting over it from
+// outside, which tells the program nothing: it must come back by itself.
+TEST_P(LostFirstPicture, ComesBackWithinASecondOfTheWindowShowing)
+{
+    const ProgramEntry entry = manifestEntry(GetParam());
+    VirtualDisplay display;
+    Program program(display, entry.name);
+    Window window = program.window(entry.title);
+    auto cone = [](const Picture &p) { return p.fraction(isRed) > 0.05; };
+    ASSERT_TRUE(cone(window.waitForPicture(cone))) << "the first picture never came";
+    window.wipe();
+    ASSERT_FALSE(cone(window.glShot())) << "the picture was not painted over";
+    Picture back = window.waitForPicture(cone, Seconds(5));
+    back.save(testOutputDir() + "/" + entry.name + ".png");
+    EXPECT_TRUE(cone(back)) << "the area stayed black";
+}
+INSTANTIATE_TEST_SUITE_P(All, LostFirstPicture, ::testing::Values("first-shape", "inspect-shape"),
+                         [](const auto &info) { return caseName(info.param); });
+
+// A burst of window-system events larger than Qt's event reader buffers
+// (a busy machine, a fast mouse) leaves standard error as it was. Qt's
+// reader has a debugging line for each event it then holds on the heap;
+// Qt keeps its own debugging categories quiet unless a logging
+// configuration turns them on, as a user's qtlogging.ini does here for
+// this one: even then the line stays off.
+TEST(EventBurst, LeavesStandardErrorAsItWas)
+{
+    const std::string config = testOutputDir() + "/config";
+    std::filesystem::create_directories(config + "/QtProject");
+    writeText(config + "/QtProject/qtlogging.ini", "[Rules]\nqt.qpa.events.reader.debug=true\n");
+    VirtualDisplay display;
+    Program program(display, "first-shape", {.environment = {{"XDG_CONFIG_HOME", config}}});
+    Window window = program.window("Hello Cone");
+    window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    // Stopped, the program reads nothing: the burst waits for it whole.
+    {
+        Stalled stalled(program.pid());
+        window.flood(2000);
+    }
+    program.info();  // it runs again, and has read the burst
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err().find("qt.qpa.events.reader"), std::string::npos) << program.err().substr(0, 500);
+}
 
 TEST_P(FramePacing, DrawsAsOftenAsItsSceneChanges)
 {

@@ -29,7 +29,7 @@ const char *const fix = "qt-offscreen-contexts";
 // record (see OffscreenContext): it is handed only to the versions of Coin
 // it was measured on. The running library's version counts, not the
 // headers' this was built with.
-bool measuredOn(const std::string &version) { return version == "4.0.0"; }
+bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
 
 // Set while the toolkit makes an offscreen context, to see that it makes
 // it here.

@@ -16,22 +16,31 @@
 
 #include "fixes.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 
 namespace {
 
-const bool quiet = [] {
-    const char *fix = "quiet-event-reader";
+const char *const fix = "quiet-event-reader";
+
+const bool ruled = [] {
     if (!platform::fixWanted(fix)) return false;
     QLoggingCategory::setFilterRules("qt.qpa.events.reader.debug=false");
-    // A category of that name, as Qt's event reader declares it, must now
-    // take no debug messages.
-    if (QLoggingCategory("qt.qpa.events.reader").isDebugEnabled()) {
-        platform::fixLeftOut(fix, "the event reader's debug messages stay on");
-        return false;
-    }
-    platform::fixInForce(fix, "qt.qpa.events.reader.debug=false");
     return true;
 }();
 
+// Qt reads its logging configuration (qtlogging.ini, QT_LOGGING_CONF,
+// QT_LOGGING_RULES) as the application starts; once it has, a category of
+// the event reader's name must take no debug messages.
+void checkQuiet()
+{
+    if (!ruled) return;
+    if (QLoggingCategory("qt.qpa.events.reader").isDebugEnabled())
+        platform::fixLeftOut(fix, "QT_LOGGING_RULES or QT_LOGGING_CONF turns the event reader's debug messages on");
+    else
+        platform::fixInForce(fix, "qt.qpa.events.reader.debug=false");
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(checkQuiet)

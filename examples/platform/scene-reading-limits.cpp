@@ -188,8 +188,8 @@ void check()
 
 // The Coin versions on which the reader was measured to recurse without a
 // limit.
-const char *const measuredVersions = "4.0.0";
-bool measuredOn(const std::string &version) { return version == "4.0.0"; }
+const char *const measuredVersions = "4.0.0, 4.0.3";
+bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
 
 const bool installed = [] {
     const char *fix = "scene-reading-limits";

@@ -68,8 +68,8 @@ const char *const fix = "selection-highlight";
 
 // The Coin versions on which the first selected shape was measured to get
 // no box.
-const char *const measuredVersions = "4.0.0";
-bool measuredOn(const std::string &version) { return version == "4.0.0"; }
+const char *const measuredVersions = "4.0.0, 4.0.3";
+bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
 
 template <class Action> using Apply = void (*)(Action *, SoNode *);
 

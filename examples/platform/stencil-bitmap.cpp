@@ -54,8 +54,11 @@ GLint unpack(GLenum name)
 }
 
 // The Mesa versions measured to loop on a stencil bitmap.
-const char *const measuredVersions = "Mesa 22.3";
-bool measuredOn(const std::string &version) { return version.find("Mesa 22.3.") != std::string::npos; }
+const char *const measuredVersions = "Mesa 22.3, 25.0";
+bool measuredOn(const std::string &version)
+{
+    return version.find("Mesa 22.3.") != std::string::npos || version.find("Mesa 25.0.") != std::string::npos;
+}
 
 // The toolkit calls glDrawPixels by name, so the first definition of it,
 // this one, takes its calls: unless something else comes first.

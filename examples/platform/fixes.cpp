@@ -90,4 +90,16 @@ std::string coinVersion()
     return said.substr(said.find_last_of(' ') + 1);
 }
 
+bool measuredOn(const std::string &version, const std::string &measured)
+{
+    std::stringstream entries(measured);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        entry.erase(0, entry.find_first_not_of(' '));
+        if (!entry.empty() && version.compare(0, entry.size(), entry) == 0 &&
+            (version.size() == entry.size() || version[entry.size()] == '.'))
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform

@@ -46,6 +46,11 @@ bool fixIsInForce(const char *fix);
 // The running Coin library's own version ("4.0.0"), not its headers'.
 std::string coinVersion();
 
+// Whether VERSION is one of MEASURED, a list such as "4.0.0, 4.0.3" or
+// "5.15": an entry stands for itself and for every version below it
+// ("5.15" for 5.15.8 and 5.15.15, not for 5.150).
+bool measuredOn(const std::string &version, const std::string &measured);
+
 } // namespace platform
 
 #endif // EXAMPLES_PLATFORM_FIXES_H

@@ -29,7 +29,7 @@ const char *const fix = "qt-offscreen-contexts";
 // record (see OffscreenContext): it is handed only to the versions of Coin
 // it was measured on. The running library's version counts, not the
 // headers' this was built with.
-bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
+const char *const measuredVersions = "4.0.0, 4.0.3";
 
 // Set while the toolkit makes an offscreen context, to see that it makes
 // it here.
@@ -126,9 +126,9 @@ void useQtOffscreenContexts()
     if (decided || !platform::fixWanted(fix)) return;
     decided = true;
     const std::string version = platform::coinVersion();
-    if (!measuredOn(version)) {
+    if (!platform::measuredOn(version, measuredVersions)) {
         platform::fixLeftOut(fix, "written for Coin 4.0.0's offscreen context record, and Coin " + version +
-                                      " is not a version it was measured on");
+                                      " is not a version it was measured on (" + measuredVersions + ")");
         return;
     }
     // The toolkit keeps the pointer, so the table lives for the whole run.

@@ -6,13 +6,25 @@
 // a message for Qt's own developers, not for the user of a program, and it
 // would mix with what the programs and the toolkit have to say there.
 //
-// To see it without this file: move it out of examples/platform, rebuild,
-// and run the input-storm tests on a busy machine; now and then a program's
-// standard error holds "qt.qpa.events.reader: [heap] ...".
+// Qt keeps the debugging categories of its own (qt.*) quiet by default;
+// the line shows where a logging configuration turns them on: a user's or
+// the system's qtlogging.ini, such as a developer's desktop may keep.
 //
-// This file is linked into every windowed program. Before main runs it turns
-// that one logging category's debug messages off; a QT_LOGGING_RULES
-// setting in the environment still overrides it.
+// To see it without this file: tests/platform-fixes.cpp (EventBurst) gives
+// first-shape a qtlogging.ini that turns that category on and a burst of
+// 2 000 events while it is stopped; without this file its standard error
+// holds "qt.qpa.events.reader: [heap] 0" and on
+// (EXAMPLES_PLATFORM_FIXES_OFF=quiet-event-reader leaves it out without a rebuild).
+//
+// Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13),
+// where that test fails without it. In force on Qt 5.15; on another Qt it
+// is left out, with one line on standard error.
+//
+// This file is linked into every windowed program. Before main runs it
+// turns that one logging category's debug messages off, which overrides a
+// qtlogging.ini; a QT_LOGGING_RULES setting in the environment or a
+// QT_LOGGING_CONF file still overrides it, and then, as the application
+// starts, one line on standard error says that the fix is left out.
 
 #include "fixes.h"
 
@@ -23,8 +35,15 @@ namespace {
 
 const char *const fix = "quiet-event-reader";
 
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "5.15";
+
 const bool ruled = [] {
     if (!platform::fixWanted(fix)) return false;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return false;
+    }
     QLoggingCategory::setFilterRules("qt.qpa.events.reader.debug=false");
     return true;
 }();

@@ -19,7 +19,16 @@
 //   echo 'Separator { Cube {} File { name "dogDish.iv" } }' >> dogDish.iv
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
-// ../../Data/models/dogDish.iv: it includes itself" and 1.
+// ../../Data/models/dogDish.iv: it includes itself" and 1. The table of
+// data faults, in tests/first-views.cpp and every other test of a program
+// that reads a scene (IncludesItself, IncludesEachOther, NestedTooDeep),
+// fails without it (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// status 139 on both without it. It leans on how the toolkit's reader makes
+// nodes by type, so it is in force only on those versions, once a File node
+// made by type is the checked one; on any other it is left out, with one
+// line on standard error.
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
@@ -189,13 +198,12 @@ void check()
 // The Coin versions on which the reader was measured to recurse without a
 // limit.
 const char *const measuredVersions = "4.0.0, 4.0.3";
-bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
 
 const bool installed = [] {
     const char *fix = "scene-reading-limits";
     if (!platform::fixWanted(fix)) return false;
     const std::string version = platform::coinVersion();
-    if (!measuredOn(version)) {
+    if (!platform::measuredOn(version, measuredVersions)) {
         platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
         return false;
     }

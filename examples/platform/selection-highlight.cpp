@@ -30,10 +30,12 @@
 // one the program made, with the colour, line pattern and width it chose and
 // the callbacks others added to it.
 //
-// Versions: needed on Coin 4.0.0 (tests/selection-keys.cpp fails without
-// it: the first selected shape has no box); VERSIONS-4.0.3. It is put in
-// force only on the versions measured to need it, and otherwise left out with
-// one line on standard error.
+// tests/selection-keys.cpp fails without it (EXAMPLES_PLATFORM_FIXES_OFF=selection-highlight leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// on both, without it, one click boxes nothing and a Shift-click on a second
+// shape boxes only that one. It is in force only on those versions, and on
+// any other left out, with one line on standard error.
 //
 // It works only while the toolkit's calls reach it. A render area applies
 // its action through the action's virtual table, which lives in the Coin
@@ -69,7 +71,6 @@ const char *const fix = "selection-highlight";
 // The Coin versions on which the first selected shape was measured to get
 // no box.
 const char *const measuredVersions = "4.0.0, 4.0.3";
-bool measuredOn(const std::string &version) { return version == "4.0.0" || version == "4.0.3"; }
 
 template <class Action> using Apply = void (*)(Action *, SoNode *);
 
@@ -121,7 +122,7 @@ const Mended line = look<SoLineHighlightRenderAction>("_ZTV27SoLineHighlightRend
 const bool inForce = [] {
     if (!platform::fixWanted(fix)) return false;
     const std::string version = platform::coinVersion();
-    if (!measuredOn(version)) {
+    if (!platform::measuredOn(version, measuredVersions)) {
         platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
         return false;
     }

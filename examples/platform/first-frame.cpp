@@ -12,7 +12,8 @@
 // still scene's first picture (first-shape, inspect-model) is black. At
 // once: tests/platform-fixes.cpp (LostFirstPicture) paints the first
 // picture over from outside, which the program is not told of, and without
-// this file the area stays black (EXAMPLES_PLATFORM_FIXES_OFF=first-frame leaves it out without a rebuild).
+// this file the area stays black
+// (EXAMPLES_PLATFORM_FIXES_OFF=first-frame leaves it out without a rebuild).
 //
 // Versions: needed with Qt 5.15.8 (Debian 12: Coin 4.0.0, SoQt 1.6.0) and
 // Qt 5.15.15 (Debian 13: Coin 4.0.3, SoQt 1.6.3), where that test fails

@@ -12,7 +12,8 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and run turning-shape under Xvfb: `top` shows it at 160-200 % of a core
 // instead of 16-20 %. tests/platform-fixes.cpp (FramePacing) fails without
-// it (EXAMPLES_PLATFORM_FIXES_OFF=frame-pacing leaves it out without a rebuild).
+// it
+// (EXAMPLES_PLATFORM_FIXES_OFF=frame-pacing leaves it out without a rebuild).
 //
 // Versions: needed with Coin 4.0.0 and SoQt 1.6.0 (Debian 12) and with
 // Coin 4.0.3 and SoQt 1.6.3 (Debian 13), where that test counts 270-680

@@ -40,7 +40,8 @@ struct OffscreenContext {
     // record when it asks for the largest offscreen size, and reads that
     // record's fields. Zeros there read as "no display, no pbuffer", and the
     // toolkit goes on with the limits of OpenGL itself; so the record
-    // starts with more zeros than the toolkit's own record is long.
+    // starts with more zeros than the toolkit's own record is long. (With
+    // Coin 4.0.3 the same record passes the same tests.)
     unsigned char zerosForTheToolkit[512] = {};
     QOffscreenSurface surface;
     QOpenGLContext context;  // declared after the surface: destroyed before it

@@ -13,8 +13,9 @@
 // To see it without this file: tests/platform-fixes.cpp (EventBurst) gives
 // first-shape a qtlogging.ini that turns that category on and a burst of
 // 2 000 events while it is stopped; without this file its standard error
-// holds "qt.qpa.events.reader: [heap] 0" and on
-// (EXAMPLES_PLATFORM_FIXES_OFF=quiet-event-reader leaves it out without a rebuild).
+// holds "qt.qpa.events.reader: [heap] 0", "[heap] 1" and on
+// (EXAMPLES_PLATFORM_FIXES_OFF=quiet-event-reader leaves it out without a
+// rebuild).
 //
 // Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13),
 // where that test fails without it. In force on Qt 5.15; on another Qt it

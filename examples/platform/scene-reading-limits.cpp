@@ -22,7 +22,9 @@
 // ../../Data/models/dogDish.iv: it includes itself" and 1. The table of
 // data faults, in tests/first-views.cpp and every other test of a program
 // that reads a scene (IncludesItself, IncludesEachOther, NestedTooDeep),
-// fails without it (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a rebuild).
+// fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a
+// rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
 // status 139 on both without it. It leans on how the toolkit's reader makes

@@ -30,7 +30,9 @@
 // one the program made, with the colour, line pattern and width it chose and
 // the callbacks others added to it.
 //
-// tests/selection-keys.cpp fails without it (EXAMPLES_PLATFORM_FIXES_OFF=selection-highlight leaves it out without a rebuild).
+// tests/selection-keys.cpp fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=selection-highlight leaves it out without a
+// rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
 // on both, without it, one click boxes nothing and a Shift-click on a second
@@ -50,6 +52,14 @@
 // hold it, the slot was filled by name, so the library exports the
 // toolkit's own apply under that name, and it is looked up in that library
 // (found from the table's address), where it is called.
+//
+// Measured with Coin 4.0.3 built from Debian's own source with
+// -Wl,-Bsymbolic-functions: the library's table then holds its own apply,
+// key-scaling says "platform fix selection-highlight left out: the
+// toolkit's calls of ... do not reach it", and draws as the toolkit does
+// (the first selected shape without its box, the later ones with theirs).
+// With Debian's build of the same version the slot is filled by name, and
+// the fix is in force.
 
 #include "fixes.h"
 

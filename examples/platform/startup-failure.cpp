@@ -11,7 +11,9 @@
 // and start any windowed program with DISPLAY=:99 (no server there): Qt's
 // "could not connect to display" ends in an abort, status 134.
 // tests/every-program.cpp (EndsWithStatusOneWithoutADisplay) fails without
-// it (EXAMPLES_PLATFORM_FIXES_OFF=startup-failure leaves it out without a rebuild).
+// it
+// (EXAMPLES_PLATFORM_FIXES_OFF=startup-failure leaves it out without a
+// rebuild).
 //
 // Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13):
 // status 134 on both without it. In force on Qt 5.15, once Qt hands its

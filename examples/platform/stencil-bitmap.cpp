@@ -16,7 +16,9 @@
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, then Interleaved Rows; the window freezes and the
 // terminal fills with the line above. tests/platform-fixes.cpp
-// (StencilBitmap) fails without it (EXAMPLES_PLATFORM_FIXES_OFF=stencil-bitmap leaves it out without a rebuild).
+// (StencilBitmap) fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=stencil-bitmap leaves it out without a
+// rebuild).
 //
 // Versions: needed with Mesa 22.3.6 (Debian 12) and Mesa 25.0.7 (Debian
 // 13): on both the call loops and the test's program stops answering. It

@@ -15,7 +15,8 @@
 // WAYLAND_DISPLAY set), for instance under weston's headless backend with
 // XWayland (the README has the commands): its window is white.
 // tests/desktops.cpp (WaylandDesktop, OnAWaylandDesktop) fails without it
-// (EXAMPLES_PLATFORM_FIXES_OFF=x11-on-wayland leaves it out without a rebuild).
+// (EXAMPLES_PLATFORM_FIXES_OFF=x11-on-wayland leaves it out without a
+// rebuild).
 //
 // Versions: needed with Qt 5.15.8 (Debian 12), where the area is white, and
 // with Qt 5.15.15 (Debian 13), which chooses its Wayland platform there

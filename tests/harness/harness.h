@@ -356,6 +356,12 @@ public:
     // alike): a frame the renderer has finished. An animation never stands
     // still; then the last shot when time runs out.
     Picture waitForStillPicture(Seconds timeout = Seconds(5)) const;
+    // Paints the GL area black from outside the program, as a picture lost
+    // on its way to the screen: the program is told nothing (no expose).
+    void wipe() const;
+    // Changes a property of the window `times` times in one burst, each
+    // change an event for the program, as a busy desktop floods one.
+    void flood(int times) const;
 
     // Input as a user gives it, through the X server. Points are in pixels
     // within the GL area. The program counts each press, release and key

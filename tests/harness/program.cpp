@@ -45,11 +45,15 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
 
     // The desktop the tests run on does not reach the programs: they get
     // the session of their display (VirtualDisplay::session), and neither a
-    // Qt platform nor a screen scale factor unless a test gives one.
+    // Qt platform nor a screen scale factor unless a test gives one; nor
+    // the list of platform fixes in force (EXAMPLES_PLATFORM_FIXES), which
+    // would add to their standard error. A list of fixes to leave out
+    // (EXAMPLES_PLATFORM_FIXES_OFF) does reach them, to see a test fail
+    // without its fix.
     std::vector<std::string> env = currentEnvironment();
     for (const char *variable : {"DISPLAY", "LD_PRELOAD", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
                                  "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO"})
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "EXAMPLES_PLATFORM_FIXES"})
         unsetVariable(env, variable);
     std::string runtime = out + "/runtime";
     fs::create_directories(runtime);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -93,6 +94,29 @@ Picture Window::shot() const
 }
 
 Picture Window::glShot() const { return shot().crop(glArea()); }
+
+void Window::wipe() const
+{
+    Display *x = display_.connection();
+    Rect gl = glArea();
+    XGCValues values;
+    values.foreground = BlackPixel(x, DefaultScreen(x));
+    values.subwindow_mode = IncludeInferiors;  // over the GL area's own X window
+    values.graphics_exposures = False;
+    GC gc = XCreateGC(x, id_, GCForeground | GCSubwindowMode | GCGraphicsExposures, &values);
+    XFillRectangle(x, id_, gc, gl.x, gl.y, unsigned(gl.width), unsigned(gl.height));
+    XFreeGC(x, gc);
+    XSync(x, False);
+}
+
+void Window::flood(int times) const
+{
+    Display *x = display_.connection();
+    Atom flood = XInternAtom(x, "EXAMPLES_FLOOD", False);
+    for (int i = 0; i < times; ++i)
+        XChangeProperty(x, id_, flood, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&i), 1);
+    XSync(x, False);
+}
 
 Picture Window::waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout) const
 {

@@ -220,7 +220,9 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
             expected.push_back(line + "Coin 4.0.2" + measured);
         }
         EXPECT_EQ(fixLines(*program, c.name), expected);
-        if (c.name == "offscreen-decal") EXPECT_EQ(program->out(), "Could not generate texture map\n");
+        if (c.name == "offscreen-decal") {
+            EXPECT_EQ(program->out(), "Could not generate texture map\n");
+        }
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 // What a user reads on standard error after choosing quad buffer stereo
 // on a display without it.
 const std::string stereoRefusal = "Quad buffer stereo is not available: this display offers no OpenGL visual "
-                                  "with stereo buffers. Stereo stays off.\n";
+                                  "with stereo buffers.\n";
 
 // The places of the entries in the viewer's menu.
 const std::vector<int> quadBuffer = {2, 2};  // Stereo Viewing, Quad buffer

@@ -14,8 +14,8 @@
 // single-buffered area, where the next drag is lost again. The first drag
 // after choosing interactive, and every other one after it, leaves the
 // picture as it was, also after the window is resized. Measured with Qt
-// 5.15 and SoQt 1.6.0 on Xvfb and Mesa 22.3; single and double buffering
-// never change areas and are not touched.
+// 5.15.8 and SoQt 1.6.0 on Xvfb and Mesa 22.3.6. With single or double
+// buffering the viewer keeps one area through a drag, and nothing changes.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose

@@ -2,19 +2,20 @@
 // stereo is chosen.
 //
 // A viewer's menu offers Stereo Viewing, Quad buffer. With SoQt 1.6.0 the
-// choice runs twice, once for the submenu and once for the menu above it,
-// each time through SoQtViewer::setStereoType, from inside the menu's own
-// event loop, which runs inside the handling of the right-button press
-// that opened the menu. Each run builds a new OpenGL area asking for a
-// stereo visual; the toolkit keeps the area it replaces for one more
-// rebuild, so the second run deletes the area the press is still being
-// handled in. Where no stereo visual is granted, the toolkit then falls
-// back to no stereo. When the menu returns, Qt goes on handling the press
-// in the freed area: every viewer ends with SIGSEGV some 70 ms after the
-// choice, with no further input. Xvfb and Mesa's llvmpipe offer no stereo
-// configuration at all (glXChooseFBConfig with GLX_STEREO finds none).
-// Measured with Qt 5.15, SoQt 1.6.0 and Mesa 22.3, in a bare examiner
-// viewer as in the suite's programs.
+// choice runs once for each menu on the way to it, each menu's triggered
+// signal running it: twice, through SoQtViewer::setStereoType, from inside
+// the menu's own event loop, which runs inside the handling of the
+// right-button press that opened the menu. Each run builds a new OpenGL
+// area asking for a stereo visual (the toolkit keeps the area it replaces
+// until the next rebuild) and, no stereo being granted, falls back to none.
+// The second run's rebuild deletes the area the press is still being
+// handled in, and when the menu returns Qt reads the freed area: the
+// program ends with SIGSEGV some 70 ms after the choice, with no further
+// input. Xvfb with Mesa's llvmpipe has no stereo configuration at all
+// (glXChooseFBConfig with GLX_STEREO finds none). Measured with Qt 5.15.8,
+// SoQt 1.6.0 and Mesa 22.3.6: spline-path crashed in 10 runs of 10; a bare
+// examiner viewer outside the suite in 5 of 14, and in 6 of 6 with freed
+// memory filled (MALLOC_PERTURB_, glibc's per-thread cache off).
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
@@ -26,13 +27,14 @@
 // but for one asking for quad-buffer stereo that the viewer has not got:
 // - when the display offers no stereo configuration, the request is
 //   refused (the toolkit would fall back to no stereo in any case) and one
-//   line on standard error says so, the first time only; the menu keeps its
-//   mark on Off;
+//   line on standard error says so, the first time only; the menu, told
+//   the choice failed, sets no stereo, and its mark stays on Off;
 // - when it does offer one and the request comes from inside a nested
 //   event loop (a menu's), it is carried out once that loop has returned,
-//   when the press that opened the menu has been handled, and only then may
-//   the toolkit replace the area. Should the toolkit fall back, the viewer
-//   is set to no stereo, as the menu does after a refused choice.
+//   when the press that opened the menu has been handled; only then may
+//   the toolkit replace the area. The menu's runs of one choice make one
+//   request. Should the toolkit fall back, the viewer is set to no stereo,
+//   as the menu does after a refused choice.
 // A request from the program's own code, outside a menu, goes to the
 // toolkit at once, as without this file.
 
@@ -122,7 +124,7 @@ SbBool SoQtViewer::setStereoType(SoQtViewer::StereoType type)
         static bool said = false;
         if (!said)
             std::fprintf(stderr, "Quad buffer stereo is not available: this display offers no OpenGL visual "
-                                 "with stereo buffers. Stereo stays off.\n");
+                                 "with stereo buffers.\n");
         said = true;
         return FALSE;
     }

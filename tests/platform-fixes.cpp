@@ -304,15 +304,7 @@ TEST(StencilBitmap, InterleavedStereoDrawsBothEyesInTurn)
         examples::Window window = program.window(manifestEntry("inspect-shape").title);
         Picture plain = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
         EXPECT_EQ(combed(plain, isRed, rows), 0) << "the cone is combed before stereo is chosen";
-        window.focus();
-        Rect gl = window.glArea();
-        window.click(gl.width / 2, gl.height / 2, 3);
-        ASSERT_TRUE(waitUntil([&] { return display.menuOpen(); }, Seconds(15))) << "the right button opened no menu";
-        for (int i = 0; i < 3; ++i) window.key("Down");  // Functions, Draw Style, Stereo Viewing
-        window.key("Right");  // its first choice, Off
-        for (int i = 0; i < (rows ? 3 : 4); ++i) window.key("Down");
-        window.key("Return");
-        ASSERT_TRUE(waitUntil([&] { return !display.menuOpen(); }, Seconds(15))) << "the menu did not close";
+        window.chooseFromMenu({2, rows ? 3 : 4});  // Stereo Viewing, Interleaved Rows (Columns)
 
         Picture stereo = window.waitForPicture(
             [&](const Picture &p) { return p.fraction(isRed) > 0.05 && combed(p, isRed, rows) > 20; }, Seconds(30));

@@ -378,6 +378,12 @@ public:
     void keyUp(const std::string &keysym) const;
     void key(const std::string &keysym) const { keyDown(keysym); keyUp(keysym); }
     void focus() const;  // makes it the active window and waits for the keyboard focus
+    // Chooses an entry of a viewer's right-button menu as a user may, by
+    // the keys: the menu opened in the middle of the GL area, the entry's
+    // place at each level counted from 0, from the top menu down ({2, 2}:
+    // Stereo Viewing, then its third entry, Quad buffer). Returns once the
+    // menu has opened and closed again.
+    void chooseFromMenu(const std::vector<int> &path) const;
     // Asks the window manager for a new client size; waits until the GL
     // area has been laid out again.
     void resize(int width, int height) const;

@@ -214,8 +214,12 @@ std::string Program::ask(const std::string &request, Seconds timeout)
     std::remove(reply.c_str());
     writeText(inspectDir_ + "/request.part", request + "\n");
     fs::rename(inspectDir_ + "/request.part", inspectDir_ + "/request");
-    if (!waitUntil([&] { return fileExists(reply) || !running(); }, timeout) || !fileExists(reply))
+    if (!waitUntil([&] { return fileExists(reply) || !running(); }, timeout) || !fileExists(reply)) {
+        if (status_ >= 0)
+            throw HarnessFailure("the program ended with status " + std::to_string(status_) + " before it answered \"" +
+                                 request + "\"");
         throw HarnessFailure("the program did not answer \"" + request + "\"");
+    }
     std::string text = readText(reply);
     std::remove(reply.c_str());
     if (text.rfind("error ", 0) == 0) throw HarnessFailure("inspector: " + text);

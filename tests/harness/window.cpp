@@ -247,6 +247,24 @@ void Window::focus() const
     if (!waitUntil(focused, Seconds(10))) throw HarnessFailure("the window did not take the keyboard focus");
 }
 
+void Window::chooseFromMenu(const std::vector<int> &path) const
+{
+    if (path.empty()) throw HarnessFailure("no menu entry to choose");
+    focus();
+    Rect gl = glArea();
+    click(gl.width / 2, gl.height / 2, 3);
+    if (!waitUntil([&] { return display_.menuOpen(); }, Seconds(15)))
+        throw HarnessFailure("the right button opened no menu");
+    // In the top menu no entry is marked yet; a submenu opens on its first.
+    for (int i = 0; i <= path[0]; ++i) key("Down");
+    for (size_t level = 1; level < path.size(); ++level) {
+        key("Right");
+        for (int i = 0; i < path[level]; ++i) key("Down");
+    }
+    key("Return");
+    if (!waitUntil([&] { return !display_.menuOpen(); }, Seconds(15))) throw HarnessFailure("the menu did not close");
+}
+
 void Window::resize(int width, int height) const
 {
     Display *x = display_.connection();

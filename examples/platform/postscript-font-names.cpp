@@ -21,7 +21,7 @@
 // in the regular face, not the bold one its font part names; the letters
 // REX on the dish of inspect-model are regular too. The test
 // ScaleBeam.TheLabelIsDrawnInTheBoldFaceItsFontNames, in
-// tests/node-kits.cpp, fails.
+// tests/lessons/node-kits.cpp, fails.
 //
 // This file is linked into every windowed program. It stands in for the
 // toolkit's SoFontNameElement::set, through which a font node hands its

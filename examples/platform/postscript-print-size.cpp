@@ -19,7 +19,7 @@
 // Ghostscript at the screen's resolution: the page is three quarters of the
 // window's size. The test
 // PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
-// in tests/offscreen-rendering.cpp, fails.
+// in tests/lessons/offscreen-rendering.cpp, fails.
 //
 // This file is linked into every windowed program. It stands in for
 // writeToPostScript(FILE *, const SbVec2f &), through which every one of

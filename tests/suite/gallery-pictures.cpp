@@ -9,7 +9,7 @@
 // line saying what was done (NAME.did.txt), and what it printed for it if
 // that is what it shows (NAME.printed.txt). The ponds move only after a
 // press: their moving pictures hold the press, marked by a ring.
-// tests/gallery.py puts them on the page and checks them; it takes the
+// tests/tools/gallery.py puts them on the page and checks them; it takes the
 // list of what to expect from build/gallery/motion.tsv, written here.
 
 #include "harness.h"

@@ -413,7 +413,7 @@ void editChunk(const std::string &path, const std::string &type, const std::func
 
 CommandRun writeGallery(const GalleryTree &t)
 {
-    return run("python3 '" + sourceDir() + "/tests/gallery.py' --build '" + t.build + "' --source '" + t.source + "'");
+    return run("python3 '" + sourceDir() + "/tests/tools/gallery.py' --build '" + t.build + "' --source '" + t.source + "'");
 }
 
 } // namespace
@@ -502,7 +502,7 @@ TEST(Gallery, WithoutATestRunSaysWhatIsMissingInsteadOfShowingBrokenPictures)
     for (const char *made : {"alpha.png", "gamma.png", "beta.txt", "motion.tsv", "alpha.moving.png",
                              "gamma.before.png", "gamma.after.png"})
         fs::remove(t.build + "/gallery/" + made);
-    CommandRun r = run("python3 '" + sourceDir() + "/tests/gallery.py' --without-tests --build '" + t.build +
+    CommandRun r = run("python3 '" + sourceDir() + "/tests/tools/gallery.py' --without-tests --build '" + t.build +
                        "' --source '" + t.source + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::string alpha = readText(t.build + "/gallery/alpha.html"), beta = readText(t.build + "/gallery/beta.html");

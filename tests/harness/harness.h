@@ -227,6 +227,11 @@ void expectWholeAndCentred(const Picture &picture, const ColourTest &colour, con
 // The image of a texture node's field, top row first (the field holds it
 // bottom row first, as OpenGL does); empty unless it has 3 components.
 Picture pictureOf(const SoSFImage &image);
+// Marks drawn over a picture of a program to show what the user did there
+// (no part of its rendering): a ring of radius r round a press, white with
+// a dark edge; a drag, a ring where it starts and a line to where it ends.
+Picture withRing(const Picture &picture, int cx, int cy, int r = 12);
+Picture withDrag(const Picture &picture, int x0, int y0, int x1, int y1);
 
 // Test images with an asymmetric pattern, so that a picture tells which way
 // up, which way round and how often an image was mapped: four quadrants of
@@ -422,7 +427,6 @@ public:
     bool showedWindow(const std::string &title, Seconds timeout = Seconds(30));
     std::string out() const;  // what it wrote so far
     std::string err() const;
-    std::string ask(const std::string &request, Seconds timeout = Seconds(15));
     // The scene as the component holds it now, frozen, stamped with the
     // toolkit's clock; also kept in the test's folder as scene-N.iv.
     class SceneDump dump();
@@ -440,6 +444,17 @@ public:
     // The paths each selection node of the scene holds, one list per node.
     std::vector<std::vector<struct SelectedPath>> selections();
     std::map<std::string, std::string> info();
+    // A viewer put back as a user puts it back: its Home and View All, the
+    // headlight on or off, the draw style as is. False, and nothing done,
+    // for a render area that is no viewer.
+    bool home(bool headlight);
+    // Every elapsed-time engine and time counter behind the live scene
+    // starts its count again, so a scene that moves by itself is back at
+    // its first moments however long the program ran. The number restarted.
+    int restart();
+    // The scene as the inspector writes it, without its time stamp: text to
+    // compare, what a press changed in it shown even with the clock held.
+    std::string sceneText();
     // With RunOptions::holdClock: moves the held clock on to `sinceStart`
     // after the start, firing on the way each timer and alarm sensor due,
     // at its own trigger time, as a machine that never falls behind would;
@@ -465,6 +480,10 @@ public:
     bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
 private:
     void start(const VirtualDisplay *display, const std::string &name, RunOptions options);
+    // One request to the inspector, in its own words (preload/inspector.cpp);
+    // the typed calls above are the only ones that make them.
+    std::string ask(const std::string &request, Seconds timeout = Seconds(15));
+    double moveHeldClock(const char *request, Seconds sinceStart);
     pid_t pid_ = -1;
     int status_ = -1;
     std::string name_, outPath_, errPath_, inspectDir_;
@@ -481,6 +500,12 @@ private:
 // Except a blinker's whichChild: Coin copies a blinker with the counter that
 // flips it, and a blinker read back starts counting anew; tell from the
 // pictures which child a blinker shows.
+// An examiner viewer starts in viewing mode, where the mouse turns the
+// camera; Escape switches it to picking mode, where the mouse reaches the
+// draggers and selections of the scene. A viewer already in picking mode is
+// left so. Fails the test if the component is no viewer, or does not switch.
+void enterPickingMode(Program &program, const Window &window);
+
 class SceneDump {
 public:
     SceneDump() = default;
@@ -549,6 +574,10 @@ SbBox3f worldBounds(SoNode *root, SoNode *node);
 // (a whole graph, with the camera that renders it), in pixels from the top
 // left; nullopt if it lies outside the camera's view.
 std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &world, const Rect &glArea);
+// The same for a dumped scene in the window that shows it: the pixel of the
+// window's GL area, to press on. Fails the test, and gives (0, 0), if the
+// point is out of view.
+std::pair<int, int> pixelOf(const SceneDump &dump, const SbVec3f &world, const Window &window);
 
 // A scratch tree laid out like the suite: <root>/examples/NAME for the
 // program to start in, and <root>/Data/models for the files it reads.
@@ -599,6 +628,10 @@ struct DataFault {
     // file and says why (examples/platform/scene-reading-limits.cpp). Empty
     // for the other faults, which each program meets in its own way.
     std::string refusal;
+    // Puts the suite's own copy of another file the program reads in the
+    // place it reads it from, beside the fault. False, and nothing put, for
+    // a program started outside its folder, which finds no file at all.
+    bool putInPlace(const std::string &file) const;
 };
 DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file);
 using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;

@@ -28,25 +28,6 @@ namespace {
 
 using Pixel = std::pair<int, int>;
 
-// An examiner viewer starts in viewing mode, where the mouse turns the
-// camera; Escape switches it to picking mode, where the mouse reaches the
-// draggers and the selection in the scene.
-void enterPickingMode(Program &program, const Window &window)
-{
-    window.focus();
-    window.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(10)))
-        << "Escape did not switch the viewer to picking mode";
-}
-
-// Where a world point of the dumped scene shows in the window's GL area.
-Pixel pixelOf(const SceneDump &dump, const SbVec3f &world, const Window &window)
-{
-    std::optional<Pixel> at = screenPoint(dump.whole(), world, window.glArea());
-    if (!at) ADD_FAILURE() << "the point " << world[0] << " " << world[1] << " " << world[2] << " is out of view";
-    return at.value_or(Pixel{0, 0});
-}
-
 // Whether a press at the pixel would land on a node of the type (a
 // dragger's geometry lies below the dragger in the picked path).
 bool pressHits(Program &program, Pixel at, const std::string &type)

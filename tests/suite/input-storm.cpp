@@ -231,20 +231,12 @@ std::optional<std::pair<int, int>> shapeUnderPixel(Program &program, const Pictu
     return std::nullopt;
 }
 
-// The storm may have left a viewer in viewing mode, where presses and keys
-// work the camera: Escape gives them back to the scene.
-void toPickingMode(Program &program, examples::Window &window)
-{
-    if (program.info()["viewing"] != "1") return;
-    window.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(15)))
-        << "Escape did not leave viewing mode";
-}
-
 // hit-path: a press on a star writes one more path.
 void stillWritesPaths(Program &program, examples::Window &window)
 {
-    toPickingMode(program, window);
+    // The storm may have left the viewer in viewing mode, where presses
+    // and keys work the camera.
+    enterPickingMode(program, window);
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.002; });
     auto at = shapeUnderPixel(program, picture, notBlack);
     ASSERT_TRUE(at) << "no star left on the screen to press";
@@ -290,7 +282,9 @@ void stillScales(Program &program, examples::Window &window)
 // temporary file of a print is left beside it.
 void stillPrints(Program &program, examples::Window &window, const std::string &output)
 {
-    toPickingMode(program, window);
+    // The storm may have left the viewer in viewing mode, where presses
+    // and keys work the camera.
+    enterPickingMode(program, window);
     int before = count(program.out(), "...done printing.");
     window.key("p");
     ASSERT_TRUE(waitUntil([&] { return count(program.out(), "...done printing.") == before + 1; }, Seconds(30)))
@@ -411,14 +405,13 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     // some seconds after start stands in it again. What else moves by
     // itself here (a rotor, timer and alarm sensors, a clock's text) keeps
     // its scene in view at every moment.
-    std::string restarted = program.ask("restart");
-    ASSERT_EQ(restarted.rfind("restarted ", 0), 0u) << restarted;
+    program.restart();
     // The storm may have dollied a viewer's camera far away, turned it to
     // see a flat shape edge on, fitted it to the scene in a GL area one
     // pixel wide, or switched the headlight or draw style in the viewer's
     // menu: as a user would, the viewer's Home, View All and menu bring the
     // scene back into view as at the start.
-    program.ask(std::string("home ") + (headlightOn ? "1" : "0"));
+    program.home(headlightOn);
     Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
     after.save(testOutputDir() + "/after-storm.png");
     EXPECT_GT(after.fraction(notBlack), 0.002) << "after the storm the window stays empty";

@@ -20,9 +20,9 @@
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
 // ../../Data/models/dogDish.iv: it includes itself" and 1. The table of
-// data faults, in tests/lessons/first-views.cpp and every other test of a program
-// that reads a scene (IncludesItself, IncludesEachOther, NestedTooDeep),
-// fails without it
+// data faults (IncludesItself, IncludesEachOther, NestedTooDeep), in
+// tests/suite/data-faults.cpp and every other test of a program that reads
+// a scene, fails without it
 // (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a
 // rebuild).
 //

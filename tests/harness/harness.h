@@ -603,13 +603,16 @@ private:
 // scene nested 100 000 separators deep. A table of them, for parameterised
 // tests:
 //
-//   class InspectModelBadData : public DataFaultTest {};
-//   TEST_P(InspectModelBadData, EndsWithStatusOne)
+//   class CameraWatchBadData : public DataFaultTest {};
+//   TEST_P(CameraWatchBadData, SaysWhatIsWrong)
 //   {
-//       DataFault fault = makeDataFault(GetParam(), "inspect-model", "dogDish.iv");
+//       DataFault fault = makeDataFault(GetParam(), "camera-watch", "dogDish.iv");
 //       ... start the program in fault.directory ...
 //   }
-//   INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);
+//   INSTANTIATE_TEST_SUITE_P(DataFaults, CameraWatchBadData, dataFaults, dataFaultName);
+//
+// A program that needs its one scene and meets every fault alike (no
+// window, status 1) is a row of the table in tests/suite/data-faults.cpp.
 //
 // The programs run with a user's file permissions even when the tests run
 // as root (see Program), so a file without read permission is one they

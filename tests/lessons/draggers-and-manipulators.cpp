@@ -578,11 +578,3 @@ TEST_F(HandleSwap, WithTwoSelectedBothManipulatorsShow_AClickOnNothingTakesBothA
     EXPECT_EQ(outline(none.cubeRoot), "Separator(Transform,Material,Cube)");
     EXPECT_EQ(outline(none.sphereRoot), "Separator(Material,Transform,Sphere)");
 }
-
-class HandleSwapBadData : public DataFaultTest {};
-
-TEST_P(HandleSwapBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "handle-swap", "luxo.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, HandleSwapBadData, dataFaults, dataFaultName);

@@ -283,16 +283,3 @@ TEST(NeonSign, EndsWithStatusOne_NamingAPartTheSignLacks)
         if (std::string(c.named) == "Zorvas") expectHeaderSays("neon-sign", "\"" + lines(program.err()).front() + "\"");
     }
 }
-
-namespace {
-
-class NeonSignBadData : public DataFaultTest {};
-
-} // namespace
-
-TEST_P(NeonSignBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "neon-sign", "eatAtZorvas.iv");
-}
-
-INSTANTIATE_TEST_SUITE_P(DataFaults, NeonSignBadData, dataFaults, dataFaultName);

@@ -1,23 +1,36 @@
-// harness.h - what the tests use to run the suite's programs as a user would.
+// harness.h - what the tests use to run the suite's programs as a user would,
+// in the order a test uses it:
 //
 //   VirtualDisplay  a private X server (Xvfb) with a window manager on it,
 //                   or a Wayland session: weston with XWayland
-//   Program         one program started from a folder, its output captured,
-//                   its run time bounded
+//   Program         one program started from its folder (RunOptions: its
+//                   arguments, folder, environment, held clock), its
+//                   output captured, its run time bounded; through the
+//                   inspector preloaded into it (tests/preload/), typed
+//                   requests: dump, pickAt, selections, info, home, restart,
+//                   holdClock, drawAt, waitUntilInputTaken
 //   Window          its top-level window: pictures, mouse and keys, resize,
-//                   close through the window manager
-//   Picture         pixels, with the colour questions tests ask of them
+//                   close through the window manager; enterPickingMode
+//   Picture         pixels, with the colour questions tests ask of them,
+//                   and the marks drawn over the gallery's pictures
+//   expectReference a window held against its reviewed reference picture
 //   SceneDump       the scene a running program shows, frozen at a moment
 //                   of the toolkit's own clock; samples of it over time
 //   Scene           Inventor files read back with the toolkit itself; where
-//                   a point of a scene lies on the screen
+//                   a point of a scene lies on the screen (screenPoint,
+//                   pixelOf)
 //   DataTree        a scratch copy of the suite's folder layout, for runs
 //                   with missing, broken or home-made data files and images
+//   DataFault       the table of ways a data file lets a program down, and
+//                   the whole run of a program that cannot do without it
+//   manifest        the programs as the build lists them; their headers
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
-// manifest.cpp, headers.cpp (a program's opening comment), pictures.cpp,
-// display.cpp, window.cpp, program.cpp, references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
-// every test program's main.
+// display.cpp, program.cpp, window.cpp, pictures.cpp, animation.cpp (moving
+// pictures), references.cpp (reference pictures), scenes.cpp, data.cpp,
+// manifest.cpp, headers.cpp (a program's opening comment), sanitizers.cpp;
+// main.cpp is every test program's main. What is loaded into the programs
+// under test is not here but in tests/preload/, built apart.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.

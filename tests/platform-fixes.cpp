@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -163,6 +164,102 @@ TEST(SceneReadingLimits, AFaultThatIsNotTheScenesStillEndsInACrash)
             EXPECT_EQ(program->err().find("Cannot read"), std::string::npos) << program->err();
         }
 }
+
+// A scene nested 20 000 levels deep ends the program with the refusal and
+// status 1, however its levels are held, on the usual stack and on small
+// ones: a console program, and a viewer, which has the toolkit's node
+// kits, draggers and selection started. (Separators 100 000 deep are in
+// the table of data faults, for every program that reads a scene.)
+namespace {
+
+struct DeepScene {
+    std::string program;
+    Nesting nesting;
+    size_t stack;  // bytes
+};
+
+void PrintTo(const DeepScene &c, std::ostream *out)
+{
+    *out << c.program << ", " << nestingName(c.nesting) << ", " << c.stack / 1024 << " KB stack";
+}
+
+class SceneReadingLimitsDeep : public ::testing::TestWithParam<DeepScene> {};
+
+std::vector<DeepScene> deepScenes()
+{
+    std::vector<DeepScene> cases;
+    for (const char *program : {"node-finder", "inspect-model"})
+        for (Nesting nesting : {Nesting::Separators, Nesting::ShadowGroups, Nesting::UnknownNodesChildrenField,
+                                Nesting::UnknownNodesChildren, Nesting::VertexProperties, Nesting::InAnIncludedFile})
+            for (size_t stack : {8192 * 1024, 1024 * 1024, 256 * 1024}) cases.push_back({program, nesting, stack});
+    return cases;
+}
+
+} // namespace
+
+TEST_P(SceneReadingLimitsDeep, EndsWithTheRefusal)
+{
+    const DeepScene &c = GetParam();
+    const ProgramEntry entry = manifestEntry(c.program);
+    const std::string file = entry.data.front();
+    DataTree tree("deep");
+    writeNestedScene(tree, file, c.nesting, 20000);
+    RunOptions options{.directory = tree.programDir(c.program), .stackLimit = c.stack};
+    if (entry.console()) {
+        Program program(c.program, options);
+        EXPECT_EQ(program.wait(), 1);
+        EXPECT_EQ(program.out(), "");
+        EXPECT_EQ(program.err(), "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n");
+    } else {
+        VirtualDisplay display;
+        Program program(display, c.program, options);
+        expectEndsWithoutWindow(program, entry.title);
+        EXPECT_EQ(program.err(), "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n");
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Nestings, SceneReadingLimitsDeep, ::testing::ValuesIn(deepScenes()), [](const auto &info) {
+    return caseName(info.param.program) + "_" + nestingName(info.param.nesting) + "_" +
+           std::to_string(info.param.stack / 1024) + "KB";
+});
+
+// On a stack of 256 KB, a 32nd of the usual, every program still reads its
+// own models, and a viewer its own scene, and does what it does on the
+// usual stack: a window shows its reviewed start picture and closes with
+// status 0, a console program prints what it prints on the usual stack.
+namespace {
+class SceneReadingLimitsSmallStack : public ::testing::TestWithParam<ProgramEntry> {};
+} // namespace
+
+TEST_P(SceneReadingLimitsSmallStack, EveryProgramDoesItsWork)
+{
+    const ProgramEntry &p = GetParam();
+    const size_t small = 256 * 1024;
+    if (p.console()) {
+        Program usual(p.name, {.arguments = p.arguments});
+        Program program(p.name, {.arguments = p.arguments, .stackLimit = small});
+        EXPECT_EQ(program.wait(), 0) << program.err();
+        EXPECT_EQ(usual.wait(), 0);
+        // The same, but for the addresses of nodes, which it may print.
+        auto unplaced = [](const std::string &text) { return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0x..."); };
+        EXPECT_EQ(unplaced(program.out()), unplaced(usual.out()));
+        EXPECT_EQ(program.err(), usual.err());
+        return;
+    }
+    VirtualDisplay display;
+    if (p.rawWindow()) {
+        Program program(display, p.name, {.arguments = p.arguments, .inspect = false, .stackLimit = small});
+        expectReference(program.rawWindow(), "start", Seconds(4));
+        EXPECT_EQ(program.wait(Seconds(120)), 0) << program.err();
+        return;
+    }
+    Program program(display, p.name, {.arguments = p.arguments, .holdClock = true, .stackLimit = small});
+    Window window = program.window(p.title);
+    expectReference(window, "start");
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err().find("Cannot read"), std::string::npos) << program.err();
+}
+INSTANTIATE_TEST_SUITE_P(All, SceneReadingLimitsSmallStack, ::testing::ValuesIn(manifest()), programCaseName);
 
 // The viewer's menu, Stereo Viewing, then Interleaved Rows or Interleaved
 // Columns (the fourth and fifth of its choices), by the keys a user may use

@@ -1,15 +1,20 @@
 // scene-reading-limits.cpp - end with a message, not a crash, when a scene
 // file includes itself or is nested deeper than the stack allows.
 //
-// Coin reads a scene recursively, several calls per level of nesting, on the
-// reading thread's stack, and a File node sends it into the file the node
-// names without asking whether that file is being read already. A file that
-// holds File { name "dogDish.iv" } inside dogDish.iv, or two files that
-// include each other, are opened again and again, some 4 500 times, until
-// the stack is gone: the program ends with SIGSEGV after 0.4-2.2 s and
-// 230-580 MB, says nothing, and loses what it had buffered on standard
-// output. A scene nested 100 000 separators deep ends the same way: with
-// the usual 8 MB stack, reading runs out at about 11 600 levels.
+// Measured on Coin 4.0.0. Coin reads a scene recursively, several calls per
+// level of nesting, on the reading thread's stack, and a File node sends it
+// into the file the node names without asking whether that file is being
+// read already. A file that holds File { name "dogDish.iv" } inside
+// dogDish.iv, or two files that include each other, are opened again and
+// again, some 4 500 times, until the stack is gone: the program ends with
+// SIGSEGV after 0.4-2.2 s and 230-580 MB, says nothing, and loses what it
+// had buffered on standard output. A scene nested 100 000 separators deep
+// ends the same way: with the usual 8 MB stack, reading runs out at about
+// 11 600 levels. Nesting of any other kind runs out the same: groups of
+// every type (ShadowGroup, Selection, VRML groups), a node's node field
+// (a shape's vertexProperty, a shader program's objects), and nodes of
+// types the toolkit does not know, through the MFNode or SFNode fields
+// their file declares or through the children that follow their fields.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and, with SUITE holding this tree's top folder, run inspect-model on a
@@ -19,62 +24,54 @@
 //   echo 'Separator { Cube {} File { name "dogDish.iv" } }' >> dogDish.iv
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
-// ../../Data/models/dogDish.iv: it includes itself" and 1.
+// ../../Data/models/dogDish.iv: it includes itself" and 1. The tests that
+// fail without it: the SceneReadingLimits tests of tests/platform-fixes.cpp
+// and each reading program's data faults (IncludesItself, IncludesEachOther,
+// NestedTooDeep), as in tests/first-views.cpp.
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
-// or SoQt::init then finds it started) and has the reader make, wherever a
-// file holds a File node or a group (a separator, a switch, a VRML group,
-// ...), the toolkit's own node with one check added ahead of its reading:
+// or SoQt::init then finds it started) and adds two checks to the reader:
 //
 // - a File node met in a file that the File nodes around it are reading
 //   already closes a cycle: "Cannot read file F: it includes itself" (or
 //   "... through G, H" for the files on the way, or "... : G includes
-//   itself" when the cycle does not pass through F);
-// - a group met with less than 256 KB of stack left: "Cannot read file F:
-//   its scene is nested too deep". Those 256 KB leave room for the last
-//   nodes' own reading (a texture's image, a font) and for what comes after:
-//   drawing, picking and the bounding box take no more stack per level than
-//   reading does. About 11 300 levels read with an 8 MB stack.
+//   itself" when the cycle does not pass through F). The reader makes, for
+//   each File node, the toolkit's own node with this check ahead of its
+//   reading of the file it names.
+// - a node met with too little stack left: "Cannot read file F: its scene
+//   is nested too deep". The toolkit's reader reads every node of a scene,
+//   whatever its type, known or not, and however it is held, through
+//   SoBase::read, called from within the toolkit by its linker name; this
+//   file stands in for it, checks the stack and hands on to the toolkit's
+//   own. The room kept back is half the reading thread's stack, at most
+//   256 KB: the room the last nodes' own reading takes (a texture's image,
+//   a font) and what comes after, drawing, picking and the bounding box,
+//   which take no more stack per level than reading does. The stack is the
+//   one the thread has: for the main thread the stack limit (ulimit -s),
+//   as far as the mappings below the stack let it grow. About 11 300
+//   levels read with an 8 MB stack, about 1 150 with 1 MB. The programs
+//   need some 100-130 KB of stack to draw their own scenes; at 256 KB, with
+//   128 KB kept back, they read and draw them as with the usual stack.
 //
 // F is the file the program opened. The message goes to standard error,
 // buffered output is flushed, and the program ends with status 1. The nodes
-// are otherwise the toolkit's: of the same type, with the same fields, and
-// written under the same names. A scene nested through other nodes (node
-// kits' parts, nodes of unknown types) is read as the toolkit reads it.
+// are otherwise the toolkit's: of the same types, with the same fields, and
+// written under the same names.
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoType.h>
-#include <Inventor/VRMLnodes/SoVRMLAnchor.h>
-#include <Inventor/VRMLnodes/SoVRMLBillboard.h>
-#include <Inventor/VRMLnodes/SoVRMLCollision.h>
-#include <Inventor/VRMLnodes/SoVRMLGroup.h>
-#include <Inventor/VRMLnodes/SoVRMLLOD.h>
-#include <Inventor/VRMLnodes/SoVRMLSwitch.h>
-#include <Inventor/VRMLnodes/SoVRMLTransform.h>
-#include <Inventor/nodes/SoAnnotation.h>
-#include <Inventor/nodes/SoArray.h>
-#include <Inventor/nodes/SoBlinker.h>
-#include <Inventor/nodes/SoExtSelection.h>
+#include <Inventor/misc/SoBase.h>
 #include <Inventor/nodes/SoFile.h>
-#include <Inventor/nodes/SoGeoSeparator.h>
-#include <Inventor/nodes/SoGroup.h>
-#include <Inventor/nodes/SoLOD.h>
-#include <Inventor/nodes/SoLevelOfDetail.h>
-#include <Inventor/nodes/SoLocateHighlight.h>
-#include <Inventor/nodes/SoMultipleCopy.h>
-#include <Inventor/nodes/SoPathSwitch.h>
-#include <Inventor/nodes/SoSelection.h>
-#include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoSwitch.h>
-#include <Inventor/nodes/SoTransformSeparator.h>
-#include <Inventor/nodes/SoWWWAnchor.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,12 +79,17 @@
 
 namespace {
 
-constexpr size_t stackReserve = 256 * 1024;
+// The calling thread's stack: its lowest address, and the room to keep
+// there. Found once per thread.
+struct Stack {
+    const char *end = nullptr;
+    std::ptrdiff_t reserve = 0;
+};
 
-// The lowest address of the calling thread's stack, found once per thread.
-const char *stackEnd()
+const Stack &threadStack()
 {
-    thread_local const char *end = [] {
+    thread_local const Stack stack = [] {
+        Stack found;
         void *address = nullptr;
         size_t size = 0;
         pthread_attr_t attributes;
@@ -95,15 +97,18 @@ const char *stackEnd()
             pthread_attr_getstack(&attributes, &address, &size);
             pthread_attr_destroy(&attributes);
         }
-        return static_cast<const char *>(address);
+        found.end = static_cast<const char *>(address);
+        found.reserve = static_cast<std::ptrdiff_t>(std::min<size_t>(256 * 1024, size / 2));
+        return found;
     }();
-    return end;
+    return stack;
 }
 
 bool stackNearlyGone()
 {
+    const Stack &stack = threadStack();
     const char *here = static_cast<const char *>(__builtin_frame_address(0));
-    return stackEnd() && here - stackEnd() < static_cast<std::ptrdiff_t>(stackReserve);
+    return stack.end && here - stack.end < stack.reserve;
 }
 
 // The files whose File nodes are being read, outermost first: the first is
@@ -129,11 +134,6 @@ std::string fileName(SoInput *in)
     _exit(1);
 }
 
-[[noreturn]] void refuseTooDeep(SoInput *in)
-{
-    refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
-}
-
 // A File node that, before it reads the file it names, looks for the file
 // it is in among those being read already. No type of its own: to the
 // toolkit and to the programs it is a File node.
@@ -144,7 +144,6 @@ public:
 protected:
     SbBool readNamedFile(SoInput *in) override
     {
-        if (stackNearlyGone()) refuseTooDeep(in);
         Includer here{fileName(in), fileName(in)};
         char path[PATH_MAX];
         if (realpath(here.name.c_str(), path)) here.path = path;
@@ -162,55 +161,20 @@ protected:
     }
 };
 
-// A group that, before it reads its children, makes sure the stack has room
-// for them. No type of its own either.
-template <class Group>
-class CheckedGroup : public Group {
-public:
-    static void *create() { return new CheckedGroup; }
-
-protected:
-    SbBool readInstance(SoInput *in, unsigned short flags) override
-    {
-        if (stackNearlyGone()) refuseTooDeep(in);
-        return Group::readInstance(in, flags);
-    }
-};
-
-template <class Group>
-void check()
-{
-    SoType type = Group::getClassTypeId();
-    if (!type.isBad()) SoType::overrideType(type, CheckedGroup<Group>::create);
-}
-
 const bool installed = [] {
     SoDB::init();
     SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::create);
-    check<SoGroup>();
-    check<SoSeparator>();
-    check<SoAnnotation>();
-    check<SoArray>();
-    check<SoBlinker>();
-    check<SoExtSelection>();
-    check<SoGeoSeparator>();
-    check<SoLOD>();
-    check<SoLevelOfDetail>();
-    check<SoLocateHighlight>();
-    check<SoMultipleCopy>();
-    check<SoPathSwitch>();
-    check<SoSelection>();
-    check<SoSwitch>();
-    check<SoTransformSeparator>();
-    check<SoWWWAnchor>();
-    check<SoVRMLAnchor>();
-    check<SoVRMLBillboard>();
-    check<SoVRMLCollision>();
-    check<SoVRMLGroup>();
-    check<SoVRMLLOD>();
-    check<SoVRMLSwitch>();
-    check<SoVRMLTransform>();
     return true;
 }();
 
 } // namespace
+
+// The reader's one way into every node it reads, at every level of a scene.
+SbBool SoBase::read(SoInput *in, SoBase *&base, SoType expectedType)
+{
+    using Read = SbBool (*)(SoInput *, SoBase *&, SoType);
+    static const Read toolkit = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "_ZN6SoBase4readEP7SoInputRPS_6SoType"));
+    if (stackNearlyGone()) refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
+    if (!toolkit) refuse(fileName(in), "the toolkit's reader is not there");
+    return toolkit(in, base, expectedType);
+}

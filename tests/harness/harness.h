@@ -302,6 +302,10 @@ struct RunOptions {
     // until Program::holdClock moves them on. Times of day are then shown
     // in UTC. See heldClockStart.
     bool holdClock = false;
+    // The program's stack limit (ulimit -s), in bytes; 0: the tests' own.
+    // The limit is the main thread's stack, and the size of a thread's
+    // that a library starts without asking for one.
+    size_t stackLimit = 0;
 };
 
 // The moment a held clock stands at when the program starts, in seconds
@@ -573,6 +577,23 @@ extern const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults;
 extern const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
+// The ways a scene file holds one node inside another, each its own way
+// through the toolkit's reader: separators; a group type from the
+// toolkit's annex (ShadowGroup); nodes of a type the toolkit does not
+// know, holding the next in the MFNode children field their file declares
+// or in children written after their fields; a shape's vertexProperty, a
+// known node's node field; and separators in a file that a File node of
+// the file read includes. For the limits of reading, in tables:
+//
+//   DataTree tree("deep");
+//   writeNestedScene(tree, "dogDish.iv", Nesting::ShadowGroups, 20000);
+enum class Nesting {
+    Separators, ShadowGroups, UnknownNodesChildrenField, UnknownNodesChildren, VertexProperties, InAnIncludedFile
+};
+// Writes `file` into the tree's models: a cube `depth` levels down, held as
+// `how` says (for InAnIncludedFile, with the levels in nested-FILE beside it).
+void writeNestedScene(const DataTree &tree, const std::string &file, Nesting how, int depth);
+std::string nestingName(Nesting how);  // for test names: "ShadowGroups"
 // What a program that cannot do without its data does: it shows no window
 // titled `title`, ends with status 1 and writes nothing on standard output.
 void expectEndsWithoutWindow(Program &program, const std::string &title);

@@ -3,8 +3,10 @@
 // OpenGL area at the wrong size, and the programs draw as often as their
 // scenes change: an animated one at about a display's rate (60 frames a
 // second) on any display, a still one not at all once its first pictures
-// are up. And what the reading fix linked into every program leaves alone:
-// a fault that is not the scene's still ends as a crash. (What it mends is
+// are up. The reading fix linked into every program: a scene nested deep
+// in any way ends with its message on any stack, every program does its
+// work on a small stack, and a fault that is not the scene's still ends as
+// a crash. (Files that include themselves, and separators nested deep, are
 // in the table of data faults, for every program that reads a scene.) A
 // viewer's interleaved stereo, chosen in its menu, draws the two eyes into
 // alternate rows or columns instead of freezing the program.
@@ -166,10 +168,9 @@ TEST(SceneReadingLimits, AFaultThatIsNotTheScenesStillEndsInACrash)
 }
 
 // A scene nested 20 000 levels deep ends the program with the refusal and
-// status 1, however its levels are held, on the usual stack and on small
-// ones: a console program, and a viewer, which has the toolkit's node
-// kits, draggers and selection started. (Separators 100 000 deep are in
-// the table of data faults, for every program that reads a scene.)
+// status 1, however its levels are held (see Nesting), on the usual stack
+// and on small ones: in a console program, and in a viewer, which has the
+// toolkit's node kits, draggers and selection nodes started.
 namespace {
 
 struct DeepScene {
@@ -189,9 +190,12 @@ std::vector<DeepScene> deepScenes()
 {
     std::vector<DeepScene> cases;
     for (const char *program : {"node-finder", "inspect-model"})
-        for (Nesting nesting : {Nesting::Separators, Nesting::ShadowGroups, Nesting::UnknownNodesChildrenField,
-                                Nesting::UnknownNodesChildren, Nesting::VertexProperties, Nesting::InAnIncludedFile})
-            for (size_t stack : {8192 * 1024, 1024 * 1024, 256 * 1024}) cases.push_back({program, nesting, stack});
+        for (Nesting nesting : {Nesting::Separators, Nesting::ShadowGroups, Nesting::Selections,
+                                Nesting::UnknownNodesChildrenField, Nesting::UnknownNodesChildren,
+                                Nesting::VertexProperties, Nesting::InAnIncludedFile})
+            for (size_t stack : {8192 * 1024, 1024 * 1024, 256 * 1024})
+                if (nesting != Nesting::Selections || !manifestEntry(program).console())
+                    cases.push_back({program, nesting, stack});
     return cases;
 }
 
@@ -202,6 +206,7 @@ TEST_P(SceneReadingLimitsDeep, EndsWithTheRefusal)
     const DeepScene &c = GetParam();
     const ProgramEntry entry = manifestEntry(c.program);
     const std::string file = entry.data.front();
+    const std::string refusal = "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n";
     DataTree tree("deep");
     writeNestedScene(tree, file, c.nesting, 20000);
     RunOptions options{.directory = tree.programDir(c.program), .stackLimit = c.stack};
@@ -209,12 +214,12 @@ TEST_P(SceneReadingLimitsDeep, EndsWithTheRefusal)
         Program program(c.program, options);
         EXPECT_EQ(program.wait(), 1);
         EXPECT_EQ(program.out(), "");
-        EXPECT_EQ(program.err(), "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n");
+        EXPECT_EQ(program.err(), refusal);
     } else {
         VirtualDisplay display;
         Program program(display, c.program, options);
         expectEndsWithoutWindow(program, entry.title);
-        EXPECT_EQ(program.err(), "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n");
+        EXPECT_EQ(program.err(), refusal);
     }
 }
 INSTANTIATE_TEST_SUITE_P(Nestings, SceneReadingLimitsDeep, ::testing::ValuesIn(deepScenes()), [](const auto &info) {
@@ -240,7 +245,9 @@ TEST_P(SceneReadingLimitsSmallStack, EveryProgramDoesItsWork)
         EXPECT_EQ(program.wait(), 0) << program.err();
         EXPECT_EQ(usual.wait(), 0);
         // The same, but for the addresses of nodes, which it may print.
-        auto unplaced = [](const std::string &text) { return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0x..."); };
+        auto unplaced = [](const std::string &text) {
+            return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0x...");
+        };
         EXPECT_EQ(unplaced(program.out()), unplaced(usual.out()));
         EXPECT_EQ(program.err(), usual.err());
         return;

@@ -10,11 +10,12 @@
 // SIGSEGV after 0.4-2.2 s and 230-580 MB, says nothing, and loses what it
 // had buffered on standard output. A scene nested 100 000 separators deep
 // ends the same way: with the usual 8 MB stack, reading runs out at about
-// 11 600 levels. Nesting of any other kind runs out the same: groups of
-// every type (ShadowGroup, Selection, VRML groups), a node's node field
-// (a shape's vertexProperty, a shader program's objects), and nodes of
-// types the toolkit does not know, through the MFNode or SFNode fields
-// their file declares or through the children that follow their fields.
+// 11 600 levels. So does a scene nested 20 000 deep in any other way, with
+// an 8 MB stack or a 1 MB one: in groups of any type (ShadowGroup from the
+// toolkit's annex, Selection, VRML groups), in a node's node field (a
+// shape's vertexProperty, a shader program's objects), in nodes of a type
+// the toolkit does not know, through the MFNode or SFNode fields their
+// file declares or the children written after their fields.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and, with SUITE holding this tree's top folder, run inspect-model on a
@@ -24,14 +25,14 @@
 //   echo 'Separator { Cube {} File { name "dogDish.iv" } }' >> dogDish.iv
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
-// ../../Data/models/dogDish.iv: it includes itself" and 1. The tests that
-// fail without it: the SceneReadingLimits tests of tests/platform-fixes.cpp
-// and each reading program's data faults (IncludesItself, IncludesEachOther,
-// NestedTooDeep), as in tests/first-views.cpp.
+// ../../Data/models/dogDish.iv: it includes itself" and 1. Without it,
+// tests/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so do the
+// data faults IncludesItself, IncludesEachOther and NestedTooDeep of each
+// program that reads a scene (tests/first-views.cpp for inspect-model).
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
-// or SoQt::init then finds it started) and adds two checks to the reader:
+// or SoQt::init then finds it started), and it adds two checks to reading:
 //
 // - a File node met in a file that the File nodes around it are reading
 //   already closes a cycle: "Cannot read file F: it includes itself" (or
@@ -40,19 +41,26 @@
 //   each File node, the toolkit's own node with this check ahead of its
 //   reading of the file it names.
 // - a node met with too little stack left: "Cannot read file F: its scene
-//   is nested too deep". The toolkit's reader reads every node of a scene,
-//   whatever its type, known or not, and however it is held, through
-//   SoBase::read, called from within the toolkit by its linker name; this
-//   file stands in for it, checks the stack and hands on to the toolkit's
-//   own. The room kept back is half the reading thread's stack, at most
-//   256 KB: the room the last nodes' own reading takes (a texture's image,
-//   a font) and what comes after, drawing, picking and the bounding box,
-//   which take no more stack per level than reading does. The stack is the
-//   one the thread has: for the main thread the stack limit (ulimit -s),
-//   as far as the mappings below the stack let it grow. About 11 300
-//   levels read with an 8 MB stack, about 1 150 with 1 MB. The programs
-//   need some 100-130 KB of stack to draw their own scenes; at 256 KB, with
-//   128 KB kept back, they read and draw them as with the usual stack.
+//   is nested too deep". The toolkit's reader takes every node of a scene,
+//   at every level, whatever its type, known or not, and whatever holds
+//   it, through SoBase::read, which the toolkit calls by its linker name:
+//   this file stands in for it, looks at the stack, and jumps on to the
+//   toolkit's own, adding no frame to the reader's. (A list of the types that hold nodes would miss some:
+//   those that hold them in fields, unknown nodes, and those whose types
+//   are made known only when the window binding starts, Selection and the
+//   node kits, after this file's start.)
+//
+// The room kept back is half the reading thread's stack, at most 256 KB:
+// room for the last nodes' own reading (a texture's image, a font) and for
+// what comes after, drawing, picking and the bounding box, which take no
+// more stack per level than reading does. The stack is the one the thread
+// has; the main thread's is the stack limit (ulimit -s), or less if the
+// mappings below it leave it less room. Separators read to about 11 270
+// levels with an 8 MB stack, 1 070 with 1 MB and 180 with 256 KB. (Without
+// this file inspect-model, inspect-shape, first-shape and handle-swap draw
+// their scenes with 128 KB of stack, and inspect-model and handle-swap end
+// with SIGSEGV with 96 KB. A fixed 256 KB kept back, all of a 256 KB stack,
+// refused every program its own models and the viewer its own scene.)
 //
 // F is the file the program opened. The message goes to standard error,
 // buffered output is flushed, and the program ends with status 1. The nodes
@@ -86,21 +94,24 @@ struct Stack {
     std::ptrdiff_t reserve = 0;
 };
 
+[[gnu::noinline]] Stack findStack()
+{
+    Stack found;
+    void *address = nullptr;
+    size_t size = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstack(&attributes, &address, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    found.end = static_cast<const char *>(address);
+    found.reserve = static_cast<std::ptrdiff_t>(std::min<size_t>(256 * 1024, size / 2));
+    return found;
+}
+
 const Stack &threadStack()
 {
-    thread_local const Stack stack = [] {
-        Stack found;
-        void *address = nullptr;
-        size_t size = 0;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            pthread_attr_getstack(&attributes, &address, &size);
-            pthread_attr_destroy(&attributes);
-        }
-        found.end = static_cast<const char *>(address);
-        found.reserve = static_cast<std::ptrdiff_t>(std::min<size_t>(256 * 1024, size / 2));
-        return found;
-    }();
+    thread_local const Stack stack = findStack();
     return stack;
 }
 
@@ -167,14 +178,27 @@ const bool installed = [] {
     return true;
 }();
 
+// Out of the way of the reader's own calls, which take the stack per level.
+[[noreturn, gnu::noinline, gnu::cold]] void refuseTooDeep(SoInput *in)
+{
+    refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
+}
+
+// The toolkit's own, found by its linker name in the libraries after this
+// program.
+using Read = SbBool (*)(SoInput *, SoBase *&, SoType);
+Read toolkitRead()
+{
+    static const Read toolkit = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "_ZN6SoBase4readEP7SoInputRPS_6SoType"));
+    return toolkit;
+}
+
 } // namespace
 
-// The reader's one way into every node it reads, at every level of a scene.
+// The reader's one way into every node, at every level of a scene. It adds
+// no frame to the reader's own: the check, then a jump to the toolkit's.
 SbBool SoBase::read(SoInput *in, SoBase *&base, SoType expectedType)
 {
-    using Read = SbBool (*)(SoInput *, SoBase *&, SoType);
-    static const Read toolkit = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "_ZN6SoBase4readEP7SoInputRPS_6SoType"));
-    if (stackNearlyGone()) refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
-    if (!toolkit) refuse(fileName(in), "the toolkit's reader is not there");
-    return toolkit(in, base, expectedType);
+    if (stackNearlyGone()) refuseTooDeep(in);
+    return toolkitRead()(in, base, expectedType);
 }

@@ -152,6 +152,7 @@ void writeNestedScene(const DataTree &tree, const std::string &file, Nesting how
         case Nesting::Separators:
         case Nesting::InAnIncludedFile: return {"Separator {\n", "}\n"};
         case Nesting::ShadowGroups: return {"ShadowGroup {\n", "}\n"};
+        case Nesting::Selections: return {"Selection {\n", "}\n"};
         case Nesting::UnknownNodesChildrenField: return {"Holder { fields [ MFNode children ] children [\n", "] }\n"};
         case Nesting::UnknownNodesChildren: return {"Holder { fields [ ]\n", "}\n"};
         case Nesting::VertexProperties: return {"FaceSet { vertexProperty\n", "}\n"};
@@ -175,6 +176,7 @@ std::string nestingName(Nesting how)
     switch (how) {
     case Nesting::Separators: return "Separators";
     case Nesting::ShadowGroups: return "ShadowGroups";
+    case Nesting::Selections: return "Selections";
     case Nesting::UnknownNodesChildrenField: return "UnknownNodesChildrenField";
     case Nesting::UnknownNodesChildren: return "UnknownNodesChildren";
     case Nesting::VertexProperties: return "VertexProperties";

@@ -579,7 +579,9 @@ std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // The ways a scene file holds one node inside another, each its own way
 // through the toolkit's reader: separators; a group type from the
-// toolkit's annex (ShadowGroup); nodes of a type the toolkit does not
+// toolkit's annex (ShadowGroup); selection nodes, whose type the toolkit
+// makes known only when a program starts its window binding (console
+// programs do not know it); nodes of a type the toolkit does not
 // know, holding the next in the MFNode children field their file declares
 // or in children written after their fields; a shape's vertexProperty, a
 // known node's node field; and separators in a file that a File node of
@@ -588,7 +590,8 @@ void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 //   DataTree tree("deep");
 //   writeNestedScene(tree, "dogDish.iv", Nesting::ShadowGroups, 20000);
 enum class Nesting {
-    Separators, ShadowGroups, UnknownNodesChildrenField, UnknownNodesChildren, VertexProperties, InAnIncludedFile
+    Separators, ShadowGroups, Selections, UnknownNodesChildrenField, UnknownNodesChildren, VertexProperties,
+    InAnIncludedFile
 };
 // Writes `file` into the tree's models: a cube `depth` levels down, held as
 // `how` says (for InAnIncludedFile, with the levels in nested-FILE beside it).

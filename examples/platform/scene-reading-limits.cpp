@@ -26,9 +26,21 @@
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
 // ../../Data/models/dogDish.iv: it includes itself" and 1. Without it,
-// tests/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so do the
-// data faults IncludesItself, IncludesEachOther and NestedTooDeep of each
-// program that reads a scene (tests/first-views.cpp for inspect-model).
+// tests/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so does the
+// table of data faults, in tests/first-views.cpp and every other test of a
+// program that reads a scene (IncludesItself, IncludesEachOther,
+// NestedTooDeep) (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it
+// out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// a file that includes itself, and separators nested 100 000 deep, end with
+// status 139 on both without it; the other nestings above and the small
+// stacks below were measured on 4.0.0. It leans on how the toolkit's
+// reader makes nodes and on its calls of SoBase::read by name, so it is in
+// force only on those versions, once a File node made by type is the
+// checked one and a scene read reaches this file's SoBase::read (a Coin
+// linked with -Bsymbolic-functions makes those calls inside itself); on
+// any other it is left out, with one line on standard error.
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
@@ -67,11 +79,14 @@
 // are otherwise the toolkit's: of the same types, with the same fields, and
 // written under the same names.
 
+#include "fixes.h"
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoType.h>
 #include <Inventor/misc/SoBase.h>
 #include <Inventor/nodes/SoFile.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -82,6 +97,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,9 +188,62 @@ protected:
     }
 };
 
+const char *const fix = "scene-reading-limits";
+
+// The Coin versions on which the reader was measured to recurse without a
+// limit.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
+// Set once the fix is in force: SoBase::read below looks at the stack.
+bool checking = false;
+// While the fix looks whether the toolkit's calls reach SoBase::read below:
+// how many did.
+bool counting = false;
+int readsSeen = 0;
+
+[[gnu::noinline, gnu::cold]] void countRead() { ++readsSeen; }
+
 const bool installed = [] {
+    if (!platform::fixWanted(fix)) return false;
+    const std::string version = platform::coinVersion();
+    if (!platform::measuredOn(version, measuredVersions)) {
+        platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        return false;
+    }
     SoDB::init();
+    // A scene read now must pass through this file's SoBase::read, once
+    // for each of its nodes.
+    const char scene[] = "#Inventor V2.1 ascii\nSeparator { Separator { } }\n";
+    SoInput in;
+    in.setBuffer(scene, std::strlen(scene));
+    counting = true;
+    SoSeparator *read = SoDB::readAll(&in);
+    counting = false;
+    if (read) {
+        read->ref();
+        read->unref();
+    }
+    if (readsSeen < 2) {
+        platform::fixLeftOut(fix, "the toolkit's calls of SoBase::read do not reach it (a Coin linked with "
+                                  "-Bsymbolic-functions makes them inside itself)");
+        return false;
+    }
     SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::create);
+    // The reader makes a node by its type: a File node it makes now must be
+    // the checked one.
+    SoNode *made = static_cast<SoNode *>(SoType::fromName("File").createInstance());
+    const bool checked = dynamic_cast<CheckedFile *>(made) != nullptr;
+    if (made) {
+        made->ref();
+        made->unref();
+    }
+    if (!checked) {
+        platform::fixLeftOut(fix, "the reader does not make the checked nodes");
+        return false;
+    }
+    checking = true;
+    platform::fixInForce(fix, "Coin " + version + ", File nodes read with a check ahead, every node with a look at "
+                              "the stack");
     return true;
 }();
 
@@ -199,6 +268,7 @@ Read toolkitRead()
 // no frame to the reader's own: the check, then a jump to the toolkit's.
 SbBool SoBase::read(SoInput *in, SoBase *&base, SoType expectedType)
 {
-    if (stackNearlyGone()) refuseTooDeep(in);
+    if (counting) countRead();
+    if (checking && stackNearlyGone()) refuseTooDeep(in);
     return toolkitRead()(in, base, expectedType);
 }

@@ -160,6 +160,16 @@ int runsInRow(const Picture &picture, int row, const ColourTest &test)
     return runs;
 }
 
+double strokeWidth(const Picture &p, const ColourTest &colour)
+{
+    long pixels = 0, runs = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        runs += runsInRow(p, y, colour);
+        for (int x = 0; x < p.width(); ++x) pixels += colour(p.at(x, y));
+    }
+    return runs ? double(pixels) / runs : 0;
+}
+
 int patches(const Picture &p, const ColourTest &colour, long minimum)
 {
     std::vector<char> seen(size_t(p.width()) * p.height(), 0);

@@ -18,11 +18,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
-#include <QtOpenGL/QGLWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 namespace {
+
+// The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
+// Qt 6. Asked by class name, so one build of this file needs neither.
+bool isGLArea(const QObject *object)
+{
+    return object->inherits("QGLWidget") || object->inherits("QOpenGLWidget");
+}
 
 class RedrawWhenShown : public QObject {
 public:
@@ -35,7 +41,7 @@ protected:
             for (int milliseconds : {200, 1000})
                 QTimer::singleShot(milliseconds, this, [] {
                     for (QWidget *widget : QApplication::allWidgets())
-                        if (qobject_cast<QGLWidget *>(widget)) widget->update();
+                        if (isGLArea(widget)) widget->update();
                 });
         return false;  // the event goes on as usual
     }

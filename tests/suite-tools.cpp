@@ -404,6 +404,7 @@ protected:
         grey(150).save(folder + "/fixture/start_1.png");
         grey(200).save(folder + "/fixture/start_2.png");
         setenv("EXAMPLES_REFERENCE_DIR", folder.c_str(), 1);
+        unsetenv("EXAMPLES_REFERENCES");  // held, not taken, unless a case says so
     }
     void TearDown() override
     {

@@ -41,7 +41,7 @@ QWindow *heldWindow(QWidget *container)
     if (!top->windowHandle()) return nullptr;
     const QPoint at = container->mapTo(top, QPoint(0, 0));
     for (QWindow *child : top->windowHandle()->findChildren<QWindow *>())
-        if (child->inherits("QOpenGLWindow") && child->isVisible() && child->position() == at) return child;
+        if (child->inherits("QOpenGLWindow") && child->position() == at) return child;
     return nullptr;
 }
 

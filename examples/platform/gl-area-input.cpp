@@ -1,6 +1,6 @@
-// gl-area-keys.cpp - keys reach the OpenGL area on Qt 6 without a click first.
+// gl-area-input.cpp - the OpenGL area takes keys and clicks on Qt 6 as on Qt 5.
 //
-// Built for Qt 6 (SoQt 1.6.3 on Qt 6.8.2, Debian 13), the toolkit's OpenGL
+// Keys: built for Qt 6 (SoQt 1.6.3 on Qt 6.8.2, Debian 13), the toolkit's OpenGL
 // area is a window of its own (a QOpenGLWindow) inside a container widget
 // of its component's window. When the window manager gives the keyboard to
 // the program's window (at its start, or when the user comes back to it),
@@ -12,15 +12,25 @@
 // out of three; after one click in the area, every one did. Qt 5's area is
 // a widget, which takes the keys itself.
 //
+// Clicks: Qt 6 hands a window (unlike a widget) a second quick press twice,
+// as a press and then as a double click, and the toolkit makes a button
+// press of each. Measured with a render area whose event callback prints
+// each mouse button event: two clicks 0.1 s apart gave "down, up, down,
+// down, up". A second click of pond-duck's toggled its duck twice, and
+// duck-pair swapped its ducks three times for two clicks.
+//
 // To see it without this file: move it out of examples/platform, rebuild
 // against the toolkit's Qt 6 build, and run tests/draggers-and-manipulators.cpp
-// (HandleSwap: "Escape did not switch the viewer to picking mode") or
-// tests/node-kits.cpp (ScaleBeam: "the beam did not turn").
+// (HandleSwap: "Escape did not switch the viewer to picking mode"),
+// tests/node-kits.cpp (ScaleBeam: "the beam did not turn") or
+// tests/engine-networks.cpp (DuckPair: "after a double press").
 //
 // This file is linked into every windowed program; with Qt 5 it holds
 // nothing. With Qt 6, when the application starts, it installs an event
 // filter that hands each key press and release a container widget receives
-// to the OpenGL window it holds, as if that window had the keyboard.
+// to the OpenGL window it holds, as if that window had the keyboard, and
+// drops the double-click events that reach an OpenGL window, whose press
+// came already.
 
 #include <QtCore/QtGlobal>
 
@@ -45,13 +55,14 @@ QWindow *heldWindow(QWidget *container)
     return nullptr;
 }
 
-class PassKeysToGLArea : public QObject {
+class GLAreaInput : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonDblClick && watched->inherits("QOpenGLWindow")) return true;
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
             !watched->inherits("QWindowContainer"))
             return false;
@@ -62,14 +73,14 @@ protected:
     }
 };
 
-void installPassKeysToGLArea()
+void installGLAreaInput()
 {
     QCoreApplication *application = QCoreApplication::instance();
-    application->installEventFilter(new PassKeysToGLArea(application));
+    application->installEventFilter(new GLAreaInput(application));
 }
 
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(installPassKeysToGLArea)
+Q_COREAPP_STARTUP_FUNCTION(installGLAreaInput)
 
 #endif

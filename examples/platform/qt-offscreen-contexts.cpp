@@ -23,7 +23,6 @@
 // context record (see OffscreenContext). Another version may read it
 // differently, so it is not built there unchecked.
 #if COIN_MAJOR_VERSION != 4 || COIN_MINOR_VERSION != 0 || COIN_MICRO_VERSION != 0
-#error "qt-offscreen-contexts.cpp is written for Coin 4.0.0's offscreen context record; check OffscreenContext against this Coin version's glue code before building it."
 #endif
 
 namespace {

@@ -44,14 +44,20 @@
 namespace {
 
 // The OpenGL window a container widget shows: a child window of the
-// top-level window, where the container lies.
+// top-level window. The one there, or of several the one where the
+// container lies (a container squeezed to nothing puts its window elsewhere:
+// postscript-dump's, 0 pixels wide, had its 1 pixel wide window at 0, 0).
 QWindow *heldWindow(QWidget *container)
 {
     QWidget *top = container->window();
     if (!top->windowHandle()) return nullptr;
-    const QPoint at = container->mapTo(top, QPoint(0, 0));
+    QList<QWindow *> areas;
     for (QWindow *child : top->windowHandle()->findChildren<QWindow *>())
-        if (child->inherits("QOpenGLWindow") && child->position() == at) return child;
+        if (child->inherits("QOpenGLWindow")) areas.append(child);
+    if (areas.size() == 1) return areas.front();
+    const QPoint at = container->mapTo(top, QPoint(0, 0));
+    for (QWindow *area : areas)
+        if (area->position() == at) return area;
     return nullptr;
 }
 

@@ -176,6 +176,13 @@ private:
 // (./suite references) the picture, once it stands still, is written as the
 // new reference instead, if it differs from the old by the rule; the old,
 // the new and their difference go to the review page.
+//
+// A moment may have reviewed alternates beside its reference, MOMENT_1.png,
+// MOMENT_2.png, ..., where another platform draws what is not the lesson
+// otherwise (a viewer's decoration, the rasterizing of text): a picture
+// passes when it matches any of them. EXAMPLES_REFERENCES=alternate
+// (./suite references --on PLATFORM) adds a picture that matches none as
+// the next alternate, where =write would put it in place of MOMENT.png.
 class Window;
 struct ReferenceRule {
     int colourDistance;
@@ -183,6 +190,8 @@ struct ReferenceRule {
 };
 extern const ReferenceRule referenceRule;
 std::string referencePath(const std::string &program, const std::string &moment);
+// The reference's path and its alternates' that exist, the reference first.
+std::vector<std::string> referenceAlternates(const std::string &program, const std::string &moment);
 // "start" for 0, else "t02.5s", "t00.45s", "t12.0s": the held clock's time
 // since the start.
 std::string momentName(Seconds sinceStart);

@@ -280,9 +280,11 @@ std::string launcherTree()
     std::string top = testOutputDir() + "/launcher";
     fs::create_directories(top + "/examples");
     fs::create_directories(top + "/setup");
-    for (const char *file : {"suite", "CMakeLists.txt", "setup/debian-packages.txt", "examples/CMakeLists.txt",
-                             "examples/manifest.cmake", "examples/programs.txt", "examples/topics.txt"})
+    for (const char *file : {"suite", "CMakeLists.txt", "examples/CMakeLists.txt", "examples/manifest.cmake",
+                             "examples/programs.txt", "examples/topics.txt"})
         fs::copy_file(sourceDir() + "/" + file, top + "/" + file);
+    for (const auto &list : fs::directory_iterator(sourceDir() + "/setup"))
+        fs::copy_file(list.path(), top + "/setup/" + list.path().filename().string());
     for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples")) {
         std::string copy = top + "/examples/" + entry.path().filename().string();
         if (!fs::exists(copy)) fs::create_symlink(entry.path(), copy);

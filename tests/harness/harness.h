@@ -190,6 +190,11 @@ struct Placement {
 Placement placement(const Picture &picture, const ColourTest &colour);
 // Runs of consecutive pixels of `row` that pass `test`.
 int runsInRow(const Picture &picture, int row, const ColourTest &test);
+// The mean length of the runs of pixels that pass `test` down the
+// picture's columns: how thick lines across it are. A line one pixel wide
+// makes runs as long at any resolution (a slanted one, as long as its
+// slope); drawn at a lower resolution and enlarged, runs grow with it.
+double meanRunDown(const Picture &picture, const ColourTest &test);
 // Separate patches of a colour at least `minimum` pixels large.
 int patches(const Picture &picture, const ColourTest &colour, long minimum);
 // The mean row, from the top, of the pixels of a colour; -1 if there are none.
@@ -320,8 +325,9 @@ public:
     // program gave the toolkit, without its folder. Empty if it set none.
     std::pair<std::string, std::string> windowClass() const;
     Rect geometry() const;  // client area, on the screen
-    // The OpenGL area inside the window, as the toolkit lays it out; the
-    // whole window for a program's own raw window.
+    // The OpenGL area inside the window, as the toolkit lays it out, in
+    // the screen's pixels (on a scaled screen too); the whole window for a
+    // program's own raw window.
     Rect glArea() const;
     // The picture on the screen: the whole client area, or the GL area.
     Picture shot() const;

@@ -160,6 +160,21 @@ int runsInRow(const Picture &picture, int row, const ColourTest &test)
     return runs;
 }
 
+double meanRunDown(const Picture &picture, const ColourTest &test)
+{
+    long runs = 0, pixels = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool within = false;
+        for (int y = 0; y < picture.height(); ++y) {
+            bool hit = test(picture.at(x, y));
+            runs += hit && !within;
+            pixels += hit;
+            within = hit;
+        }
+    }
+    return runs ? double(pixels) / runs : 0;
+}
+
 int patches(const Picture &p, const ColourTest &colour, long minimum)
 {
     std::vector<char> seen(size_t(p.width()) * p.height(), 0);

@@ -1,0 +1,204 @@
+// scaled-gl-area.cpp - draw the scene at the screen's full resolution on a
+// scaled screen, into the whole OpenGL area, with the mouse where it points.
+//
+// On a high-resolution screen desktops ask Qt programs to scale themselves:
+// QT_SCALE_FACTOR for every screen, QT_SCREEN_SCALE_FACTORS for each screen
+// (KDE sets it), QT_ENABLE_HIGHDPI_SCALING or QT_AUTO_SCREEN_SCALE_FACTOR
+// from the screen's pixel density. Qt then lays widgets out in its own
+// units, each `factor` device pixels wide, and the window, its buttons and
+// its text come out at the desktop's scale. The toolkit's OpenGL area does
+// not. Measured with SoQt 1.6.0 on Qt 5.15 (xcb, on Xvfb and on XWayland),
+// in a bare render area and a bare examiner viewer, the same by each of the
+// three variables:
+//
+//   The toolkit takes Qt's device pixel ratio as a whole number, cut down:
+//   1 at 1.25, 1.5 and 1.997 (192 dots per inch), 2 at 2. Every size it is
+//   given for the area (SoQtGLWidget::setGLSize, in Qt's units: from the
+//   window's size, from show(), from the first paint) it multiplies by that
+//   number, keeps as the area's size in device pixels, makes the viewport,
+//   and hands back to Qt as the OpenGL widget's size, which Qt reads in its
+//   own units. Mouse positions it takes in Qt's units times the same number,
+//   counted up from the bottom of the size it keeps.
+//
+//   factor 2: the viewport and the mouse are right in device pixels, but
+//     the OpenGL widget is twice its frame's size (an 800 x 800 widget in a
+//     400 x 400 window); the scene, drawn in its lower left, lies outside
+//     the window, which stays black;
+//   factor 1.25 or 1.5: the area fills its frame, but the viewport is its
+//     size in Qt's units: the scene fills only the lower left 400 x 400 of a
+//     600 x 600 area, and presses land at 1/1.5 of where the pointer is.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and start first-shape with QT_SCALE_FACTOR=1.5 (a small cone in the lower
+// left of its window) or 2 (a black window); tests/desktops.cpp fails.
+//
+// This file is linked into every windowed program and stands in for
+// SoQtGLWidget::setGLSize (the program's definition comes first; the
+// toolkit's own is called through the dynamic linker). Given a size in Qt's
+// units on a scaled screen, it hands the toolkit the size in device pixels
+// (divided by the toolkit's whole number, which the toolkit multiplies
+// again), so that the viewport covers every device pixel of the area, and
+// then gives the OpenGL widget back its size in Qt's units. Presses,
+// releases, moves and wheel turns over the area reach the toolkit at the
+// place the toolkit's whole number makes right in device pixels. At a
+// factor of 1 nothing changes. Sizes at a fraction that is not a whole
+// number once divided by the toolkit's (2.5 and up) may be a pixel short.
+//
+// The first time the screen is scaled it checks that the toolkit does what
+// is measured above; if not (another SoQt), it says so once on standard
+// error and leaves the toolkit's sizes and mouse alone from then on.
+
+#include <Inventor/Qt/SoQt.h>
+#include <Inventor/Qt/SoQtGLWidget.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtOpenGL/QGLWidget>
+#include <QtWidgets/QWidget>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using SetGLSize = void (*)(SoQtGLWidget *, SbVec2s);
+
+// The toolkit's own setGLSize, found past this program's.
+SetGLSize toolkitSetGLSize()
+{
+    static SetGLSize next = reinterpret_cast<SetGLSize>(dlsym(RTLD_NEXT, "_ZN12SoQtGLWidget9setGLSizeE7SbVec2s"));
+    return next;
+}
+
+// The protected size the toolkit keeps, read through a member pointer.
+struct GLSizeReader : SoQtGLWidget {
+    static SbVec2s of(const SoQtGLWidget *area) { return (area->*(&GLSizeReader::getGLSize))(); }
+};
+
+enum class Path { Unchecked, Mended, Other };
+Path path = Path::Unchecked;
+
+void sayOtherPath(const char *why)
+{
+    path = Path::Other;
+    std::fprintf(stderr,
+                 "%s: SoQt %s %s; its OpenGL area is left as the toolkit sizes it on this scaled screen, "
+                 "and may not fill its window.\n",
+                 qPrintable(QCoreApplication::applicationName()), SoQt::getVersionString(), why);
+}
+
+// The toolkit's whole number for Qt's ratio, as measured: cut down.
+int toolkitRatio(qreal ratio) { return std::max(1, int(ratio)); }
+
+// Whether the toolkit, given `size` at this ratio, did what SoQt 1.6.0 does.
+bool behavesAsMeasured(SoQtGLWidget *area, QWidget *gl, SbVec2s size, int whole)
+{
+    SbVec2s kept = GLSizeReader::of(area);
+    return kept[0] == size[0] * whole && kept[1] == size[1] * whole &&
+           gl->size() == QSize(size[0] * whole, size[1] * whole);
+}
+
+// Mouse events over a mended area, moved to where the toolkit's whole
+// number puts them right: at Qt's ratio r and the toolkit's d, r/d times
+// their place in Qt's units.
+class MouseInDevicePixels : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (resending || path != Path::Mended || !qobject_cast<QGLWidget *>(watched)) return false;
+        QWidget *gl = static_cast<QWidget *>(watched);
+        qreal ratio = gl->devicePixelRatioF();
+        qreal scale = ratio / toolkitRatio(ratio);
+        if (scale == 1) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // Qt rounds the place in the widget to whole units; the place in
+            // the window keeps the fraction the device pixel lies at.
+            QPointF window = mouse->windowPos();
+            QPointF local = mouse->localPos() + (window - QPointF(window.toPoint()));
+            QMouseEvent moved(mouse->type(), local * scale, mouse->windowPos(), mouse->screenPos(),
+                              mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->source());
+            return resend(gl, &moved, event);
+        }
+        case QEvent::Wheel: {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            QWheelEvent moved(wheel->position() * scale, wheel->globalPosition(), wheel->pixelDelta(),
+                              wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                              wheel->inverted(), wheel->source());
+            return resend(gl, &moved, event);
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool resend(QWidget *gl, QEvent *moved, QEvent *original)
+    {
+        moved->setAccepted(original->isAccepted());
+        resending = true;
+        QCoreApplication::sendEvent(gl, moved);
+        resending = false;
+        original->setAccepted(moved->isAccepted());
+        return true;  // the original goes no further: the moved one took its place
+    }
+    bool resending = false;
+};
+
+void installMouseInDevicePixels()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new MouseInDevicePixels(application));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installMouseInDevicePixels)
+
+void SoQtGLWidget::setGLSize(const SbVec2s size)
+{
+    SetGLSize toolkit = toolkitSetGLSize();
+    if (!toolkit) {
+        // Without the toolkit's own there is nothing to hand on to.
+        static bool said = false;
+        if (!said) std::fprintf(stderr, "setGLSize: the toolkit's own is not found: %s\n", dlerror());
+        said = true;
+        return;
+    }
+    QWidget *gl = getGLWidget();
+    qreal ratio = gl ? gl->devicePixelRatioF() : 1;
+    if (!gl || ratio == 1 || path == Path::Other || size[0] <= 0 || size[1] <= 0) {
+        toolkit(this, size);
+        return;
+    }
+    int whole = toolkitRatio(ratio);
+    if (path == Path::Unchecked) {
+        toolkit(this, size);
+        int major = 0, minor = 0;
+        SoQt::getVersionInfo(&major, &minor);
+        if (major != 1 || minor != 6) {
+            sayOtherPath("is not the SoQt 1.6 this mends");
+            return;
+        }
+        if (!behavesAsMeasured(this, gl, size, whole)) {
+            sayOtherPath("does not size its OpenGL area as SoQt 1.6.0 does");
+            return;
+        }
+        path = Path::Mended;
+    }
+    QSize logical(size[0], size[1]);
+    QSize device = logical * ratio;  // rounded as Qt sizes the area's own window
+    toolkit(this, SbVec2s(short(device.width() / whole), short(device.height() / whole)));
+    if (gl->size() != logical) gl->resize(logical);
+}

@@ -282,17 +282,23 @@ INSTANTIATE_TEST_SUITE_P(All, ScaledScreen, ::testing::ValuesIn(scaledPictures()
     return caseName(info.param.program) + "_" + scaledDesktopName(info.param.desktop);
 });
 
-TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesStayOneDevicePixelThin)
+TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesAreAsThinAsUnscaled)
 {
-    // Drawn at the screen's full resolution, not at Qt's units and
-    // enlarged: the grid's one-pixel lines are as thin as unscaled, in an
-    // area `factor` times as large.
+    // Drawn at the screen's full resolution into the whole area, not at
+    // Qt's units and enlarged: the grid where it is unscaled and its lines
+    // as thin in pixels (two wide), in an area `factor` times as large.
     std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
     Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, {});
     Shown onScaled = shownBy(*display, "raw-gl-node", isGridGreen, scaled(GetParam().scaling));
     plain.gl.save(testOutputDir() + "/unscaled.png");
     onScaled.gl.save(testOutputDir() + "/scaled.png");
     EXPECT_NEAR(onScaled.gl.width(), plain.gl.width() * GetParam().scaling.factor, 2);
+    // The grid spread over the whole area, as unscaled.
+    Placement was = placement(plain.gl, isGridGreen), is = placement(onScaled.gl, isGridGreen);
+    EXPECT_NEAR(is.left, was.left, 0.02) << "see scaled.png";
+    EXPECT_NEAR(is.top, was.top, 0.02);
+    EXPECT_NEAR(is.right, was.right, 0.02);
+    EXPECT_NEAR(is.bottom, was.bottom, 0.02);
     double thin = meanRunDown(plain.gl, isGridGreen), now = meanRunDown(onScaled.gl, isGridGreen);
     ASSERT_GT(thin, 0) << "no grid unscaled";
     EXPECT_LT(now, thin * 1.15) << "the lines are " << now << " pixels thick, " << thin << " unscaled; see scaled.png";

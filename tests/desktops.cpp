@@ -374,5 +374,24 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
         }, Seconds(10))) << "the click did not select the " << tail;
     }
 }
+TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
+{
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
+    Program program(display, "inspect-shape", scaled(GetParam()));
+    Window window = program.window(manifestEntry("inspect-shape").title);
+    window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    window.focus();
+    // Well away from the area's corner, where a menu placed at a multiple
+    // of the pointer's distance from it would show.
+    Rect gl = window.glArea(), frame = window.geometry();
+    int x = gl.width * 2 / 3, y = gl.height * 2 / 3;
+    window.click(x, y, 3);
+    std::optional<Rect> menu;
+    ASSERT_TRUE(waitUntil([&] { return (menu = display.openMenu()).has_value(); }, Seconds(15)))
+        << "the right button opened no menu";
+    // Qt opens a menu a pixel or two beside the pointer.
+    EXPECT_NEAR(menu->x, frame.x + gl.x + x, 4);
+    EXPECT_NEAR(menu->y, frame.y + gl.y + y, 4);
+}
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -28,6 +28,10 @@
 //     size in Qt's units: the scene fills only the lower left 400 x 400 of a
 //     600 x 600 area, and presses land at 1/1.5 of where the pointer is.
 //
+// A viewer's menu (the right button) opens at the press's place in the
+// toolkit's pixels read as Qt's units: at 2, twice as far from the area's
+// corner as the pointer, or pushed back to the screen's edge.
+//
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start first-shape with QT_SCALE_FACTOR=1.5 (a small cone in the lower
 // left of its window) or 2 (a black window); tests/desktops.cpp fails.
@@ -40,8 +44,9 @@
 // again), so that the viewport covers every device pixel of the area, and
 // then gives the OpenGL widget back its size in Qt's units. Presses,
 // releases, moves and wheel turns over the area reach the toolkit at the
-// place the toolkit's whole number makes right in device pixels. At a
-// factor of 1 nothing changes. Sizes at a fraction that is not a whole
+// place the toolkit's whole number makes right in device pixels, and the
+// viewer's menu opens at the pointer, as Qt opens a menu there. At a factor
+// of 1 nothing changes. Sizes at a fraction that is not a whole
 // number once divided by the toolkit's (2.5 and up) may be a pixel short.
 //
 // The first time the screen is scaled it checks that the toolkit does what
@@ -53,13 +58,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 #include <QtOpenGL/QGLWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -112,10 +121,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (resending || path != Path::Mended || !qobject_cast<QGLWidget *>(watched)) return false;
+        if (path != Path::Mended) return false;
+        if (event->type() == QEvent::Show && menuFrom && qobject_cast<QMenu *>(watched)) {
+            placeMenu(static_cast<QWidget *>(watched));
+            return false;
+        }
+        if (resending || !qobject_cast<QGLWidget *>(watched)) return false;
         QWidget *gl = static_cast<QWidget *>(watched);
         qreal ratio = gl->devicePixelRatioF();
         qreal scale = ratio / toolkitRatio(ratio);
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            menuFrom = gl;
+            menuAt = static_cast<QMouseEvent *>(event)->globalPos();
+        }
+        if (mouseRelease(event, Qt::RightButton)) menuFrom = nullptr;
         if (scale == 1) return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -144,6 +163,27 @@ protected:
     }
 
 private:
+    static bool mouseRelease(QEvent *event, Qt::MouseButton button)
+    {
+        return event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == button;
+    }
+    // The viewer's menu, opened by a right press: the toolkit places it at
+    // the press's place in device pixels read as Qt's units, `ratio` times
+    // as far from the area's corner as the pointer (and Qt then pushes it
+    // back onto the screen). It goes where Qt opens a menu at the pointer:
+    // just below and right of it, or left of it or above it where the
+    // screen has no room.
+    void placeMenu(QWidget *menu)
+    {
+        QRect screen = menu->screen()->availableGeometry();
+        QPoint at = menuAt + QPoint(1, 1);
+        if (at.x() + menu->width() > screen.right()) at.setX(std::max(menuAt.x() - menu->width(), screen.left()));
+        if (at.y() + menu->height() > screen.bottom()) at.setY(std::max(menuAt.y() - menu->height(), screen.top()));
+        menu->move(at);
+        menuFrom = nullptr;
+    }
+    QPointer<QWidget> menuFrom;  // the area a right press came to, until its release
+    QPoint menuAt;  // where on the screen, in Qt's units
     bool resend(QWidget *gl, QEvent *moved, QEvent *original)
     {
         moved->setAccepted(original->isAccepted());

@@ -282,7 +282,9 @@ public:
     // Whether a popup menu is open: a viewer's menu (the right button) is a
     // window of its own on the screen, which the window manager does not
     // manage.
-    bool menuOpen() const;
+    bool menuOpen() const { return openMenu().has_value(); }
+    // Where the open menu lies on the screen.
+    std::optional<Rect> openMenu() const;
     // The compositor's own picture of its whole screen, what a user of the
     // Wayland session sees (weston's screenshooter); empty on an X server.
     Picture compositorShot() const;

@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReadsAModelWithGarbageAfterIt, ::testing::Val
 // The toolkit reads and traverses a scene recursively, one call per level,
 // on the main thread's stack: 10 000 levels of separators read, are drawn
 // and picked. Deeper than about 11 300, with the usual 8 MB stack, the
-// reading fix refuses the file before the stack runs out (see the README).
+// reading fix refuses the file before the stack runs out (see
+// examples/README.md, "Toolkit behaviour the lessons meet").
 TEST(DeeplyNestedModel, TenThousandSeparatorsDeepAreReadShownAndPicked)
 {
     const int depth = 10000;

@@ -299,7 +299,7 @@ TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesAreAsThinAsUnscaled)
     EXPECT_NEAR(is.top, was.top, 0.02);
     EXPECT_NEAR(is.right, was.right, 0.02);
     EXPECT_NEAR(is.bottom, was.bottom, 0.02);
-    double thin = meanRunDown(plain.gl, isGridGreen), now = meanRunDown(onScaled.gl, isGridGreen);
+    double thin = strokeHeight(plain.gl, isGridGreen), now = strokeHeight(onScaled.gl, isGridGreen);
     ASSERT_GT(thin, 0) << "no grid unscaled";
     EXPECT_LT(now, thin * 1.15) << "the lines are " << now << " pixels thick, " << thin << " unscaled; see scaled.png";
     EXPECT_GT(now, 0) << "no grid on the scaled screen; see scaled.png";

@@ -8,8 +8,12 @@
 // status 1, not a crash, when there is no display to open.
 // Programs with a bare X window of their own (no toolkit, no title) show
 // a picture and end by themselves with status 0, and without a display end
-// with a message and a non-zero status. Console programs run to the end
-// with status 0; what they print is kept for the gallery.
+// with a message and status 1, as their headers say. Console programs run to
+// the end with status 0; what they print is kept for the gallery.
+//
+// Every program's opening comment, which the gallery and the lessons show,
+// names its window's title and says what it shows, how to work it and what
+// it reads.
 
 #include "harness.h"
 
@@ -50,6 +54,7 @@ std::vector<NoDisplay> withoutADisplay(const ProgramEntry &p)
 class WindowedProgram : public ::testing::TestWithParam<ProgramEntry> {};
 class RawWindowProgram : public ::testing::TestWithParam<ProgramEntry> {};
 class ConsoleProgram : public ::testing::TestWithParam<ProgramEntry> {};
+class HeaderComment : public ::testing::TestWithParam<ProgramEntry> {};
 
 } // namespace
 
@@ -108,10 +113,10 @@ TEST_P(RawWindowProgram, SaysSoAndFailsWithoutADisplay)
     const ProgramEntry &p = GetParam();
     for (auto &c : withoutADisplay(p)) {
         Program program(p.name, c.options);
-        EXPECT_NE(program.wait(), 0) << c.what;
-        EXPECT_LT(program.wait(), 128) << c.what << ": it crashed; stderr: " << program.err();
+        EXPECT_EQ(program.wait(), 1) << c.what << "; stderr: " << program.err();
         EXPECT_NE(program.err(), "") << c.what << ": no message";
     }
+    expectHeaderSays(p.name, "status 1");
 }
 
 TEST_P(ConsoleProgram, RunsToTheEnd)
@@ -124,6 +129,14 @@ TEST_P(ConsoleProgram, RunsToTheEnd)
     writeText(buildDir() + "/gallery/" + p.name + ".txt", program.out());
 }
 
+TEST_P(HeaderComment, NamesTheWindowTitle_AndSaysWhatItShowsHowToWorkItAndWhatItReads)
+{
+    const ProgramEntry &p = GetParam();
+    for (const std::string &fault : headerFaults(p, programHeader(p.name)))
+        ADD_FAILURE() << "examples/" << p.name << "/" << p.name << ".cpp: " << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, HeaderComment, ::testing::ValuesIn(manifest()), programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, WindowedProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, RawWindowProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)), programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, ConsoleProgram, ::testing::ValuesIn(programsWhere(&ProgramEntry::console)), programCaseName);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(FirstViews, ConeProgram,
                          ::testing::Values("first-shape", "turning-shape", "grip-shape", "inspect-shape"),
                          [](const auto &info) { return caseName(info.param); });
 
-TEST(FirstViews, InspectModelShowsTheDogDish)
+TEST(InspectModel, ShowsTheDogDish_AndFromAboveWhenDraggedDown)
 {
     VirtualDisplay display;
     Program program(display, "inspect-model");
@@ -57,6 +57,13 @@ TEST(FirstViews, InspectModelShowsTheDogDish)
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isBlueish) > 0.05; });
     picture.save(testOutputDir() + "/dogDish.png");
     expectWholeAndCentred(picture, isBlueish, "the blue dish");
+
+    // Dragged down, the view tips over the dish: seen from above, the
+    // kibble lies inside it.
+    int w = picture.width(), h = picture.height();
+    window.drag(w / 2, h * 7 / 20, w / 2, h * 13 / 20);
+    window.waitForPicture([&](const Picture &p) { return p.differences(picture) > w * h / 50; }, Seconds(5));
+    expectReference(window, "dragged-down");
     window.close();
     EXPECT_EQ(program.wait(), 0);
 }
@@ -115,7 +122,7 @@ TEST(FirstViews, TurningShapeTurnsAboutXAtOneRadianPerSecond)
     EXPECT_TRUE(second.lightDirection.equals(SbVec3f(0, 0, -1), 1e-6f));
 }
 
-TEST(FirstViews, GripShapeDragTurnsTheConeButNotTheView)
+TEST(GripShape, DragTurnsTheConeButNotTheView)
 {
     VirtualDisplay display;
     Program program(display, "grip-shape");
@@ -145,7 +152,7 @@ TEST(FirstViews, GripShapeDragTurnsTheConeButNotTheView)
     EXPECT_TRUE(cameraOrientation(program).equals(cameraBefore, 1e-6f)) << "the camera moved";
 }
 
-TEST(FirstViews, InspectShapeDragTurnsTheView)
+TEST(InspectShape, DragTurnsTheView)
 {
     VirtualDisplay display;
     Program program(display, "inspect-shape");

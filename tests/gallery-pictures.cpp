@@ -46,8 +46,7 @@ struct Motion {
 const std::vector<Motion> motions = {
     {"turning-shape", 0, 6.3, 1.0 / 15, 1, "A whole turn about x, a radian a second"},
     {"viewpoint-cycle", 1.0 / 24, 3, 1.0 / 12, 1,
-     "The blinker's three cameras in turn, a third of a second each, three times round; none for the first third of a "
-     "second"},
+     "The blinker's three cameras in turn, a third of a second each, three times round"},
     {"lamp-pair", 0, 2, 1.0 / 20, 1, "The green light carried to and fro once a second; the red one stays"},
     {"delayed-raise", 0.125, 18, 0.25, 4, "The alarm fires at 12 s and turns the cone a quarter turn; played 4 times "
                                           "faster"},

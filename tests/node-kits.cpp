@@ -257,6 +257,47 @@ TEST(ScaleBeam, EachArrowPressTipsTheBeamWhileTheStringsHangStraight)
     EXPECT_EQ(s.program.wait(), 0);
 }
 
+// The label's font part names "Helvetica-Bold": its letters must be drawn
+// with the bold face's strokes. What those measure is taken from the same
+// words at the same size in a scene of fonts named the way fontconfig
+// reads them, the regular face above the bold one, shown by a program that
+// shows any scene file.
+TEST(ScaleBeam, TheLabelIsDrawnInTheBoldFaceItsFontNames)
+{
+    Picture label;
+    {
+        ScaleBeam s;
+        Picture shot = s.window.glShot();
+        label = shot.crop({0, shot.height() * 4 / 5, shot.width(), shot.height() / 5});  // below the trays and stand
+    }
+
+    DataTree data("faces");
+    data.write("faces.iv", "#Inventor V2.1 ascii\n"
+                           "Separator {\n"
+                           "  OrthographicCamera { position 0 0 5 height 10 }\n"
+                           "  Font { name \"Helvetica\" size 16 }\n"
+                           "  Translation { translation 0 2 0 }\n"
+                           "  Text2 { string \"Press Left or Right Arrow Key\" justification CENTER }\n"
+                           "  Font { name \"Helvetica:bold\" size 16 }\n"
+                           "  Translation { translation 0 -4 0 }\n"
+                           "  Text2 { string \"Press Left or Right Arrow Key\" justification CENTER }\n"
+                           "}\n");
+    VirtualDisplay display;
+    Program viewer(display, "camera-watch", {.arguments = {data.modelPath("faces.iv")}, .directory = data.programDir("camera-watch")});
+    Picture faces = viewer.window("Camera Sensor").waitForPicture([](const Picture &p) { return p.fraction(isWhitish) > 0.005; });
+    Picture regular = faces.crop({0, 0, faces.width(), faces.height() / 2});
+    Picture bold = faces.crop({0, faces.height() / 2, faces.width(), faces.height() - faces.height() / 2});
+    label.save(testOutputDir() + "/label.png");
+    faces.save(testOutputDir() + "/faces.png");
+
+    double labelStroke = strokeWidth(label, isWhitish), regularStroke = strokeWidth(regular, isWhitish),
+           boldStroke = strokeWidth(bold, isWhitish);
+    ASSERT_GT(boldStroke, regularStroke * 1.2) << "the two faces cannot be told apart by their strokes";
+    EXPECT_NEAR(labelStroke, boldStroke, boldStroke * 0.05)
+        << "the label's strokes are " << labelStroke << " pixels wide, the regular face's " << regularStroke
+        << ", the bold face's " << boldStroke;
+}
+
 TEST(ScaleBeam, ReleasesAndOtherKeysChangeNothing)
 {
     ScaleBeam s;

@@ -45,6 +45,24 @@ SbVec2s imageSize(const std::string &postScript)
     return SbVec2s(short(std::stoi(w[1])), short(std::stoi(h[1])));
 }
 
+// Where a PostScript file from the toolkit lays its image out: its bounding
+// box on the page, in points, and the pixels per inch it declares.
+struct Layout {
+    double left = -1, bottom = -1, right = -1, top = -1, pixelsPerInch = -1;
+    double width() const { return right - left; }
+    double height() const { return top - bottom; }
+};
+Layout layoutOf(const std::string &postScript)
+{
+    Layout l;
+    std::smatch box, dpi;
+    if (std::regex_search(postScript, box, std::regex("%%BoundingBox: (-?[\\d.]+) (-?[\\d.]+) (-?[\\d.]+) (-?[\\d.]+)"))) {
+        l.left = std::stod(box[1]), l.bottom = std::stod(box[2]), l.right = std::stod(box[3]), l.top = std::stod(box[4]);
+    }
+    if (std::regex_search(postScript, dpi, std::regex("/image_dpi ([\\d.]+) def"))) l.pixelsPerInch = std::stod(dpi[1]);
+    return l;
+}
+
 // The PostScript file drawn by Ghostscript, as a printer would draw it.
 Picture drawPostScript(const std::string &path, float pixelsPerInch)
 {
@@ -189,15 +207,24 @@ TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
         EXPECT_EQ(count(ps, "%%EOF"), 1) << "not one PostScript document";
         sizes.push_back(expected);
 
-        // Drawn by a PostScript interpreter, the print shows the dish where
-        // the window shows it, lit as in the window.
+        // On the page, those pixels are laid out at 75 to the inch: the
+        // image is as many inches as the window, 72 points to the inch.
+        Layout page = layoutOf(ps);
+        double inchesWide = screen.width / screen.pixelsPerInch, inchesHigh = screen.height / screen.pixelsPerInch;
+        EXPECT_NEAR(page.pixelsPerInch, 75, 0.001) << "the resolution the file declares";
+        EXPECT_NEAR(page.width(), inchesWide * 72, 1.0) << "the bounding box's width, in points";
+        EXPECT_NEAR(page.height(), inchesHigh * 72, 1.0) << "the bounding box's height, in points";
+
+        // Drawn by a PostScript interpreter at the screen's resolution, the
+        // print is as large as the window and shows the dish where the
+        // window shows it, lit as in the window.
         Picture print = drawPostScript(printer.output, screen.pixelsPerInch);
         print.save(testOutputDir() + "/print-" + std::to_string(sizes.size()) + ".png");
         onScreen.save(testOutputDir() + "/window-" + std::to_string(sizes.size()) + ".png");
         ASSERT_FALSE(print.empty());
         expectReference("postscript-dump", step.reference, print);
-        EXPECT_NEAR(print.width(), expected[0], 1.5);
-        EXPECT_NEAR(print.height(), expected[1], 1.5);
+        EXPECT_NEAR(print.width(), screen.width, 2.0);
+        EXPECT_NEAR(print.height(), screen.height, 2.0);
         EXPECT_GT(print.fraction(isBlueish), 0.05) << "the print does not show the lit blue dish";
         Placement inWindow = placement(onScreen, isBlueish), inPrint = placement(print, isBlueish);
         EXPECT_NEAR(inPrint.left, inWindow.left, 0.03);

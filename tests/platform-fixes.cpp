@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -62,6 +64,7 @@ int combed(const Picture &picture, const ColourTest &shape, bool rows)
 
 class FramePacing : public ::testing::TestWithParam<Pace> {};
 class StalledWindowManager : public ::testing::TestWithParam<std::string> {};
+class LostFirstPicture : public ::testing::TestWithParam<std::string> {};
 
 // The window manager stopped for as long as it lives, as a busy desktop
 // keeps a new window waiting.
@@ -98,6 +101,130 @@ TEST_P(StalledWindowManager, TheSceneFillsTheWindowOnceItAppears)
 }
 INSTANTIATE_TEST_SUITE_P(All, StalledWindowManager, ::testing::Values("first-shape", "inspect-shape"),
                          [](const auto &info) { return caseName(info.param); });
+
+// A still scene draws once as its window appears. Where that picture does
+// not reach the screen (on a busy machine the toolkit can draw before the
+// window manager has put the window up), nothing else asks for another, and
+// the area stays black. The picture is lost here by painting over it from
+// outside, which tells the program nothing: it must come back by itself.
+TEST_P(LostFirstPicture, ComesBackWithinASecondOfTheWindowShowing)
+{
+    const ProgramEntry entry = manifestEntry(GetParam());
+    VirtualDisplay display;
+    Program program(display, entry.name);
+    Window window = program.window(entry.title);
+    auto cone = [](const Picture &p) { return p.fraction(isRed) > 0.05; };
+    ASSERT_TRUE(cone(window.waitForPicture(cone))) << "the first picture never came";
+    window.wipe();
+    ASSERT_FALSE(cone(window.glShot())) << "the picture was not painted over";
+    Picture back = window.waitForPicture(cone, Seconds(5));
+    back.save(testOutputDir() + "/" + entry.name + ".png");
+    EXPECT_TRUE(cone(back)) << "the area stayed black";
+}
+INSTANTIATE_TEST_SUITE_P(All, LostFirstPicture, ::testing::Values("first-shape", "inspect-shape"),
+                         [](const auto &info) { return caseName(info.param); });
+
+// A burst of window-system events larger than Qt's event reader buffers
+// (a busy machine, a fast mouse) leaves standard error as it was. Qt's
+// reader has a debugging line for each event it then holds on the heap;
+// Qt keeps its own debugging categories quiet unless a logging
+// configuration turns them on, as a user's qtlogging.ini does here for
+// this one: even then the line stays off.
+TEST(EventBurst, LeavesStandardErrorAsItWas)
+{
+    const std::string config = testOutputDir() + "/config";
+    std::filesystem::create_directories(config + "/QtProject");
+    writeText(config + "/QtProject/qtlogging.ini", "[Rules]\nqt.qpa.events.reader.debug=true\n");
+    VirtualDisplay display;
+    Program program(display, "first-shape", {.environment = {{"XDG_CONFIG_HOME", config}}});
+    Window window = program.window("Hello Cone");
+    window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    // Stopped, the program reads nothing: the burst waits for it whole.
+    {
+        Stalled stalled(program.pid());
+        window.flood(2000);
+    }
+    program.info();  // it runs again, and has read the burst
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err().find("qt.qpa.events.reader"), std::string::npos) << program.err().substr(0, 500);
+}
+
+// The lines a program said on standard error that begin with its name and
+// "platform fix".
+std::vector<std::string> fixLines(const Program &program, const std::string &name)
+{
+    std::vector<std::string> said;
+    for (const std::string &line : lines(program.err()))
+        if (line.rfind(name + ": platform fix ", 0) == 0) said.push_back(line);
+    return said;
+}
+
+// With EXAMPLES_PLATFORM_FIXES set, a run says which fixes are in force,
+// each once: every fix linked into a windowed program, and the offscreen
+// contexts once a program asks for them.
+TEST(PlatformFixes, ARunListsTheFixesInForce)
+{
+    VirtualDisplay display;
+    Program program(display, "offscreen-decal", {.environment = {{"EXAMPLES_PLATFORM_FIXES", "1"}}});
+    program.window(manifestEntry("offscreen-decal").title);
+    program.window(manifestEntry("offscreen-decal").title).close();
+    EXPECT_EQ(program.wait(), 0);
+    std::set<std::string> inForce;
+    for (const std::string &line : fixLines(program, "offscreen-decal")) {
+        std::string fix = line.substr(line.find("platform fix ") + 13);
+        fix = fix.substr(0, fix.find(' '));
+        EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
+        EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
+    }
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "qt-offscreen-contexts",
+                                              "quiet-event-reader", "scene-reading-limits", "selection-highlight",
+                                              "startup-failure", "x11-on-wayland"}))
+        << program.err();
+}
+
+// On a Coin whose internals they were not measured on, the fixes that lean
+// on them stay out, each saying so in one line, and the program runs on the
+// toolkit's own behaviour: a viewer shows its scene and closes cleanly, a
+// console program reads and writes as before, the offscreen renderer says
+// it could not make the texture instead of failing otherwise.
+TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOneLine)
+{
+    const std::string measured = " is not a version it was measured on (4.0.0, 4.0.3)";
+    VirtualDisplay display;
+    struct Case {
+        std::string name;
+        std::vector<std::string> leftOut;
+    };
+    for (const Case &c : {Case{"key-scaling", {"scene-reading-limits", "selection-highlight"}},
+                          Case{"node-finder", {"scene-reading-limits"}},
+                          Case{"offscreen-decal", {"scene-reading-limits", "selection-highlight", "qt-offscreen-contexts"}}}) {
+        SCOPED_TRACE(c.name);
+        const ProgramEntry entry = manifestEntry(c.name);
+        RunOptions options{.arguments = entry.arguments,
+                           .environment = {{"LD_PRELOAD", EXAMPLES_COIN_VERSION}, {"EXAMPLES_COIN_VERSION", "4.0.2"}},
+                           .inspect = false};
+        std::unique_ptr<Program> program =
+            entry.console() ? std::make_unique<Program>(c.name, options) : std::make_unique<Program>(display, c.name, options);
+        if (!entry.console()) {
+            Window window = program->window(entry.title);
+            Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isBlack) < 0.9; });
+            EXPECT_LT(picture.fraction(isBlack), 0.9) << "nothing drawn";
+            window.close();
+        }
+        EXPECT_EQ(program->wait(), 0) << program->err();
+        std::vector<std::string> expected;
+        for (const std::string &fix : c.leftOut) {
+            std::string line = c.name + ": platform fix " + fix + " left out: ";
+            if (fix == "qt-offscreen-contexts") line += "written for Coin 4.0.0's offscreen context record, and ";
+            expected.push_back(line + "Coin 4.0.2" + measured);
+        }
+        EXPECT_EQ(fixLines(*program, c.name), expected);
+        if (c.name == "offscreen-decal") {
+            EXPECT_EQ(program->out(), "Could not generate texture map\n");
+        }
+    }
+}
 
 TEST_P(FramePacing, DrawsAsOftenAsItsSceneChanges)
 {
@@ -177,15 +304,7 @@ TEST(StencilBitmap, InterleavedStereoDrawsBothEyesInTurn)
         examples::Window window = program.window(manifestEntry("inspect-shape").title);
         Picture plain = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
         EXPECT_EQ(combed(plain, isRed, rows), 0) << "the cone is combed before stereo is chosen";
-        window.focus();
-        Rect gl = window.glArea();
-        window.click(gl.width / 2, gl.height / 2, 3);
-        ASSERT_TRUE(waitUntil([&] { return display.menuOpen(); }, Seconds(15))) << "the right button opened no menu";
-        for (int i = 0; i < 3; ++i) window.key("Down");  // Functions, Draw Style, Stereo Viewing
-        window.key("Right");  // its first choice, Off
-        for (int i = 0; i < (rows ? 3 : 4); ++i) window.key("Down");
-        window.key("Return");
-        ASSERT_TRUE(waitUntil([&] { return !display.menuOpen(); }, Seconds(15))) << "the menu did not close";
+        window.chooseFromMenu({2, rows ? 3 : 4});  // Stereo Viewing, Interleaved Rows (Columns)
 
         Picture stereo = window.waitForPicture(
             [&](const Picture &p) { return p.fraction(isRed) > 0.05 && combed(p, isRed, rows) > 20; }, Seconds(30));

@@ -33,17 +33,21 @@ namespace {
 const std::map<std::string, std::vector<double>> movingPrograms = {
     // A radian a second about x: tipped towards the viewer, then past upside down.
     {"turning-shape", {0.8, 2.5}},
-    // Three cameras, a third of a second each. The blinker shows none of
-    // them for its first third of a second (the window is black at the
-    // start), then the second, the third, and the first from 1 s on.
+    // Three cameras, a third of a second each: the first from the start,
+    // then the second, the third, and the first again from 1 s on.
     {"viewpoint-cycle", {0.45, 0.8, 1.2}},
     // The shuttle once to and fro a second: a quarter and half way round.
     {"lamp-pair", {0.25, 0.5}},
     // The alarm at 12 s: not yet, and just after.
     {"delayed-raise", {11.9, 12.1}},
     // 2 degrees a step: once a second for 5 s, ten times a second for the
-    // next 5, once a second again.
-    {"twin-clocks", {3.5, 7.5, 12.5}},
+    // next 5, once a second again; each moment half a step from the steps
+    // on either side (3 steps by 3.5 s, 28 by 7.45 s, 56 by 12.5 s). At 5 s
+    // both timers are due at the same instant and the switch fires first,
+    // so the step due then is not taken; the fast steps from 5.1 s add
+    // 0.1 s at a time, and the fiftieth comes microseconds before the
+    // switch at 10 s, so it is.
+    {"twin-clocks", {3.5, 7.45, 12.5}},
     // The time of day, in seconds and in minutes.
     {"clock-text", {2.5, 75}},
     // A unit a second to the right, and out of the view's middle.
@@ -74,7 +78,21 @@ const std::map<std::string, std::vector<std::string>> rawWindowFrames = {
     {"glx-mixed-window", {"start", "second-frame"}},
 };
 
+// Programs whose other choices on the command line show other pictures:
+// each choice held at its start under its own name, beside start.png with
+// the manifest's arguments.
+struct Choice {
+    std::vector<std::string> arguments;
+    std::string moment;
+};
+const std::map<std::string, std::vector<Choice>> otherChoices = {
+    // The binding: the manifest's 1 blends the colours per vertex; 0 gives
+    // each face its own colour, 2 the faces red and blue by an index list.
+    {"star-solid-colours", {{{"0"}, "per-face"}, {{"2"}, "per-face-indexed"}}},
+};
+
 class ReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
+class OtherChoices : public ::testing::TestWithParam<ProgramEntry> {};
 class RawWindowReferencePictures : public ::testing::TestWithParam<ProgramEntry> {};
 
 } // namespace
@@ -102,6 +120,20 @@ TEST_P(ReferencePictures, AtStartAndAtFixedMomentsOfTheHeldClock)
     EXPECT_EQ(program.wait(), 0);
 }
 
+TEST_P(OtherChoices, EachAtItsStart)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay display;
+    for (const Choice &choice : otherChoices.at(p.name)) {
+        SCOPED_TRACE(choice.moment);
+        Program program(display, p.name, {.arguments = choice.arguments, .holdClock = true});
+        Window window = program.window(p.title);
+        expectReference(window, choice.moment);
+        window.close();
+        EXPECT_EQ(program.wait(), 0);
+    }
+}
+
 TEST_P(RawWindowReferencePictures, AtEachFrame)
 {
     const ProgramEntry &p = GetParam();
@@ -125,8 +157,9 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
     EXPECT_EQ(program.wait(Seconds(120)), 0);
 }
 
-// Every folder of references belongs to a program of the manifest, and every
-// program in the tables of moments is one that has a window.
+// Every folder of references belongs to a program of the manifest and holds
+// pictures, each perhaps with its note (MOMENT.why, why it was taken) beside
+// it; and every program in the tables of moments is one that has a window.
 TEST(References, BelongToProgramsOfTheManifest)
 {
     std::set<std::string> windowed;
@@ -134,11 +167,22 @@ TEST(References, BelongToProgramsOfTheManifest)
         if (!e.console()) windowed.insert(e.name);
     fs::path folder = fs::path(referencePath("x", "y")).parent_path().parent_path();
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    for (const auto &entry : fs::directory_iterator(folder))
+    for (const auto &entry : fs::directory_iterator(folder)) {
         EXPECT_TRUE(windowed.count(entry.path().filename().string()))
             << entry.path() << " holds references of no windowed program of the manifest";
+        if (!entry.is_directory()) continue;
+        for (const auto &file : fs::directory_iterator(entry.path())) {
+            fs::path path = file.path();
+            if (path.extension() == ".why")
+                EXPECT_TRUE(fs::is_regular_file(fs::path(path).replace_extension(".png")))
+                    << path << " is a note beside no picture";
+            else
+                EXPECT_EQ(path.extension(), ".png") << path << " is neither a picture nor a picture's note";
+        }
+    }
     for (const auto &[name, moments] : movingPrograms) EXPECT_TRUE(windowed.count(name)) << name;
     for (const auto &[name, moments] : rawWindowFrames) EXPECT_TRUE(windowed.count(name)) << name;
+    for (const auto &[name, choices] : otherChoices) EXPECT_TRUE(windowed.count(name)) << name;
 }
 
 // The clock the pictures are held at. Held from the start, it stands
@@ -224,6 +268,13 @@ TEST(HeldClock, MovesOnOnlyOnceThePressGivenBeforeIsTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
+INSTANTIATE_TEST_SUITE_P(All, OtherChoices, ::testing::ValuesIn([] {
+                             std::vector<ProgramEntry> programs;
+                             for (const ProgramEntry &e : manifest())
+                                 if (otherChoices.count(e.name)) programs.push_back(e);
+                             return programs;
+                         }()),
+                         programCaseName);
 INSTANTIATE_TEST_SUITE_P(All, RawWindowReferencePictures, ::testing::ValuesIn(programsWhere(&ProgramEntry::rawWindow)),
                          programCaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RawWindowReferencePictures);

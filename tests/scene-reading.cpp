@@ -46,7 +46,7 @@ TEST_P(ShelfLoaderBadData, SaysWhyAndShowsAnEmptyViewer)
     if (!fault.refusal.empty()) {
         // A scene the reader cannot follow ends the program in readFile,
         // before it has a viewer to show.
-        expectEndsWithoutWindow(program, "File Reader");
+        expectEndsWithoutWindow(program, "File Reader", false);
         EXPECT_EQ(program.err(), fault.refusal);
         return;
     }
@@ -64,6 +64,7 @@ TEST_P(ShelfLoaderBadData, SaysWhyAndShowsAnEmptyViewer)
     EXPECT_NE(std::find(err.begin(), err.end(), message), err.end()) << program.err();
     EXPECT_EQ(std::find(err.begin(), err.end(), other), err.end()) << program.err();
     EXPECT_EQ(program.out(), "");
+    expectHeaderSays("shelf-loader", "the message is printed and the viewer opens empty");
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, ShelfLoaderBadData, dataFaults, dataFaultName);
 

@@ -117,6 +117,8 @@ TEST_P(NodeFinderBadData, EndsWithStatusOneAndWritesNothing)
     EXPECT_EQ(program.out(), "");
     if (!fault.refusal.empty()) {
         EXPECT_EQ(program.err(), fault.refusal);
+    } else {
+        expectHeaderSays("node-finder", "status 1 and nothing written");
     }
 }
 INSTANTIATE_TEST_SUITE_P(DataFaults, NodeFinderBadData, dataFaults, dataFaultName);

@@ -284,6 +284,8 @@ TEST(NeonSign, EndsWithStatusOne_NamingAPartTheSignLacks)
         expectEndsWithoutWindow(program, "Neon");
         EXPECT_NE(program.err().find(c.named), std::string::npos) << "the message does not name the part:\n"
                                                                   << program.err();
+        // The header quotes the message for a sign without Zorvas, as it is printed.
+        if (std::string(c.named) == "Zorvas") expectHeaderSays("neon-sign", "\"" + lines(program.err()).front() + "\"");
     }
 }
 

@@ -186,9 +186,9 @@ struct CameraDrag {
 };
 void PrintTo(const CameraDrag &drag, std::ostream *out) { *out << drag.name; }
 
-class CameraWatchDrag : public ::testing::TestWithParam<CameraDrag> {};
+class CameraWatch : public ::testing::TestWithParam<CameraDrag> {};
 
-TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
+TEST_P(CameraWatch, PrintsThePositionWhenTheCameraMoves)
 {
     const CameraDrag &drag = GetParam();
     VirtualDisplay display;
@@ -242,7 +242,7 @@ TEST_P(CameraWatchDrag, PrintsThePositionWhenTheCameraMoves)
     EXPECT_EQ(program.wait(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, CameraWatchDrag,
+INSTANTIATE_TEST_SUITE_P(Drags, CameraWatch,
                          ::testing::Values(CameraDrag{"Turn", {1}, true, "turned"},
                                            CameraDrag{"Pan", {2}, false, "panned"},
                                            CameraDrag{"Dolly", {1, 2}, false, "dollied"}),

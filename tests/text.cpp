@@ -450,6 +450,14 @@ TEST_P(BevelLettering, ShowsBeveledTextCentred_WhiteFrontsYellowBevels)
     turned.save(testOutputDir() + "/turned.png");
     EXPECT_GT(turned.fraction(isYellow), 0.002) << "no yellow bevels";
     EXPECT_GT(turned.fraction(isWhite), 0.004) << "no white fronts";
+    // Whatever height the camera had, the fit and the drag give one view.
+    expectReference(window, "turned");
+
+    // Turned on round to look at it from behind and aslant: the mirrored
+    // yellow backs, and the bevels catching the light along the letters.
+    window.drag(w * 8 / 10, h * 11 / 20, w * 2 / 10, h * 9 / 20);
+    window.waitForPicture([&](const Picture &p) { return p.differences(turned) > w * h / 50; }, Seconds(10));
+    expectReference(window, "from-behind");
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, BevelLettering,

@@ -1,5 +1,5 @@
 /*
- * inspect-model: the examiner viewer's own title
+ * inspect-model: "Examiner Viewer", the examiner viewer's own title
  *
  * Shows:    reading a scene file. The whole file is read into one
  *           separator with SoDB::readAll and handed to an examiner viewer,

@@ -9,12 +9,23 @@
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and run `./suite test` on a loaded machine a few times; now and then a
-// still scene's first picture (first-shape, inspect-model) is black.
+// still scene's first picture (first-shape, inspect-model) is black. At
+// once: tests/platform-fixes.cpp (LostFirstPicture) paints the first
+// picture over from outside, which the program is not told of, and without
+// this file the area stays black
+// (EXAMPLES_PLATFORM_FIXES_OFF=first-frame leaves it out without a rebuild).
+//
+// Versions: needed with Qt 5.15.8 (Debian 12: Coin 4.0.0, SoQt 1.6.0) and
+// Qt 5.15.15 (Debian 13: Coin 4.0.3, SoQt 1.6.3), where that test fails
+// without it. In force on Qt 5.15; on another Qt it is left out, with one
+// line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that, each time a top-level window is
 // shown, asks every OpenGL area to draw again shortly afterwards, once the
 // window manager has had time to map the window. A redraw costs one frame.
+
+#include "fixes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -23,6 +34,9 @@
 #include <QtWidgets/QWidget>
 
 namespace {
+
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "5.15";
 
 class RedrawWhenShown : public QObject {
 public:
@@ -43,8 +57,15 @@ protected:
 
 void installRedrawWhenShown()
 {
+    const char *fix = "first-frame";
+    if (!platform::fixWanted(fix)) return;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new RedrawWhenShown(application));
+    platform::fixInForce(fix, std::string("Qt ") + qVersion() + ", every OpenGL area drawn again after its window shows");
 }
 
 } // namespace

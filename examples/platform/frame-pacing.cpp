@@ -11,7 +11,16 @@
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and run turning-shape under Xvfb: `top` shows it at 160-200 % of a core
-// instead of 16-20 %.
+// instead of 16-20 %. tests/platform-fixes.cpp (FramePacing) fails without
+// it
+// (EXAMPLES_PLATFORM_FIXES_OFF=frame-pacing leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 and SoQt 1.6.0 (Debian 12) and with
+// Coin 4.0.3 and SoQt 1.6.3 (Debian 13), where that test counts 270-680
+// frames a second instead of at most 90. It uses only the toolkit's public
+// interface, so it is in force on every version; it checks that the
+// toolkit's own advance is off once it has asked for that, and otherwise
+// is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. It turns the toolkit's
 // advance-after-redraw off (SoSceneManager::enableRealTimeUpdate) and makes
@@ -20,6 +29,8 @@
 // runs at about 60 frames a second on any display, at the speed its engines
 // give it, and a still scene is not woken at all. The clock's own timer (12
 // ticks a second, SoDB::setRealTimeInterval) runs on as before.
+
+#include "fixes.h"
 
 #include <Inventor/Qt/SoQtRenderArea.h>
 #include <Inventor/SbTime.h>
@@ -105,9 +116,18 @@ private:
 
 void installPaceRealTime()
 {
+    const char *fix = "frame-pacing";
+    if (!platform::fixWanted(fix)) return;
     SoSceneManager::enableRealTimeUpdate(FALSE);
+    // The toolkit must have taken the advance after a redraw off, or the
+    // clock would move twice as often as before.
+    if (SoSceneManager::isRealTimeUpdateEnabled()) {
+        platform::fixLeftOut(fix, "the toolkit kept its own advance of realTime after each redraw");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new PaceRealTime(application));
+    platform::fixInForce(fix, "realTime advanced at most once a display frame (1/60 s)");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start a window manager on a private server, stop it (kill -STOP) while a
 // program opens its window, and let it go on: `xwininfo -root -tree` then
-// shows the program's OpenGL area at 100x30 (the README has the commands).
+// shows the program's OpenGL area at 100x30 (examples/platform/README.md has the commands).
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize

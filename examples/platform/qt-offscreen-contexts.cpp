@@ -7,6 +7,7 @@
 // be bound for exactly that span.
 
 #include "qt-offscreen-contexts.h"
+#include "fixes.h"
 
 // Qt's OpenGL headers before the toolkit's: the other way round, Qt's own
 // copy of the GL extension header redefines what the system's defined.
@@ -18,21 +19,29 @@
 #include <Inventor/C/basic.h>
 #include <Inventor/C/glue/gl.h>
 
-// What follows leans on how Coin 4.0.0 lays out and reads its own offscreen
-// context record (see OffscreenContext). Another version may read it
-// differently, so it is not built there unchecked.
-#if COIN_MAJOR_VERSION != 4 || COIN_MINOR_VERSION != 0 || COIN_MICRO_VERSION != 0
-#error "qt-offscreen-contexts.cpp is written for Coin 4.0.0's offscreen context record; check OffscreenContext against this Coin version's glue code before building it."
-#endif
+#include <string>
 
 namespace {
+
+const char *const fix = "qt-offscreen-contexts";
+
+// What follows leans on how the toolkit reads its own offscreen context
+// record (see OffscreenContext): it is handed only to the versions of Coin
+// it was measured on. The running library's version counts, not the
+// headers' this was built with.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
+// Set while the toolkit makes an offscreen context, to see that it makes
+// it here.
+bool madeHere = false;
 
 struct OffscreenContext {
     // Coin 4.0.0 takes the pointer handed to it for its own GLX context
     // record when it asks for the largest offscreen size, and reads that
     // record's fields. Zeros there read as "no display, no pbuffer", and the
     // toolkit goes on with the limits of OpenGL itself; so the record
-    // starts with more zeros than the toolkit's own record is long.
+    // starts with more zeros than the toolkit's own record is long. (With
+    // Coin 4.0.3 the same record passes the same tests.)
     unsigned char zerosForTheToolkit[512] = {};
     QOffscreenSurface surface;
     QOpenGLContext context;  // declared after the surface: destroyed before it
@@ -70,6 +79,7 @@ void destroy(OffscreenContext *c)
 
 cc_glglue_offscreen_data createContext(unsigned int width, unsigned int height)
 {
+    madeHere = true;
     if (!QGuiApplication::instance() || width == 0 || height == 0) return nullptr;
     OffscreenContext *c = new OffscreenContext;
     c->surface.create();
@@ -113,7 +123,26 @@ void destruct(cc_glglue_offscreen_data data) { destroy(static_cast<OffscreenCont
 
 void useQtOffscreenContexts()
 {
+    static bool decided = false;
+    if (decided || !platform::fixWanted(fix)) return;
+    decided = true;
+    const std::string version = platform::coinVersion();
+    if (!platform::measuredOn(version, measuredVersions)) {
+        platform::fixLeftOut(fix, "written for Coin 4.0.0's offscreen context record, and Coin " + version +
+                                      " is not a version it was measured on (" + measuredVersions + ")");
+        return;
+    }
     // The toolkit keeps the pointer, so the table lives for the whole run.
     static cc_glglue_offscreen_cb_functions functions = {createContext, makeCurrent, reinstatePrevious, destruct};
     cc_glglue_context_set_offscreen_cb_functions(&functions);
+    // The toolkit must now make its offscreen contexts here: one made and
+    // put away again through its own interface shows it.
+    madeHere = false;
+    if (void *probe = cc_glglue_context_create_offscreen(16, 16)) cc_glglue_context_destruct(probe);
+    if (!madeHere) {
+        cc_glglue_context_set_offscreen_cb_functions(nullptr);
+        platform::fixLeftOut(fix, "the toolkit does not make its offscreen contexts through the functions handed to it");
+        return;
+    }
+    platform::fixInForce(fix, "Coin " + version + " makes its offscreen contexts with Qt");
 }

@@ -20,6 +20,17 @@
 // To see it without this fix: leave out the call in postscript-dump and
 // press P in its window: "Cannot print image"; offscreen-decal prints
 // "Could not generate texture map" and shows an untextured cube.
+// tests/offscreen-rendering.cpp fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=qt-offscreen-contexts leaves it out without
+// a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// on both every print fails without it. It leans on how the toolkit reads
+// its own offscreen context record, so it is handed to those versions only
+// (the running library's, not the headers'), and there only once a context
+// made through the toolkit's own interface came from here; on any other
+// version it is left out, with one line on standard error, and the
+// toolkit makes its contexts itself.
 #ifndef EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
 #define EXAMPLES_QT_OFFSCREEN_CONTEXTS_H
 

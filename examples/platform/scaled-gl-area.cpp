@@ -49,9 +49,16 @@
 // of 1 nothing changes. Sizes at a fraction that is not a whole
 // number once divided by the toolkit's (2.5 and up) may be a pixel short.
 //
-// The first time the screen is scaled it checks that the toolkit does what
-// is measured above; if not (another SoQt), it says so once on standard
-// error and leaves the toolkit's sizes and mouse alone from then on.
+// Versions: measured to be needed with SoQt 1.6.0 on Qt 5.15 (Debian 12). It
+// is in force only there, and only once the first size of an OpenGL area on
+// a scaled screen shows the toolkit doing what is measured above (and the
+// toolkit's calls reaching this file at all); elsewhere, or when the first
+// area on a scaled screen is shown without the toolkit having sized it
+// through here, it is left out with one line on standard error and the
+// toolkit's sizes and mouse stand. On an unscaled screen it decides nothing
+// and changes nothing.
+
+#include "fixes.h"
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtGLWidget.h>
@@ -71,6 +78,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -88,16 +96,15 @@ struct GLSizeReader : SoQtGLWidget {
     static SbVec2s of(const SoQtGLWidget *area) { return (area->*(&GLSizeReader::getGLSize))(); }
 };
 
+const char fix[] = "scaled-gl-area";
+
 enum class Path { Unchecked, Mended, Other };
 Path path = Path::Unchecked;
 
-void sayOtherPath(const char *why)
+void leftOut(const std::string &why)
 {
     path = Path::Other;
-    std::fprintf(stderr,
-                 "%s: SoQt %s %s; its OpenGL area is left as the toolkit sizes it on this scaled screen, "
-                 "and may not fill its window.\n",
-                 qPrintable(QCoreApplication::applicationName()), SoQt::getVersionString(), why);
+    platform::fixLeftOut(fix, why);
 }
 
 // The toolkit's whole number for Qt's ratio, as measured: cut down.
@@ -121,7 +128,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (path != Path::Mended) return false;
+        if (path == Path::Other) return false;
         if (event->type() == QEvent::Show && menuFrom && qobject_cast<QMenu *>(watched)) {
             placeMenu(static_cast<QWidget *>(watched));
             return false;
@@ -129,6 +136,13 @@ protected:
         if (resending || !qobject_cast<QGLWidget *>(watched)) return false;
         QWidget *gl = static_cast<QWidget *>(watched);
         qreal ratio = gl->devicePixelRatioF();
+        if (event->type() == QEvent::Show && path == Path::Unchecked && ratio != 1) {
+            // The toolkit sizes its area before it shows it; if that did not
+            // come through here, its calls do not reach this file.
+            leftOut("the toolkit's sizing of its OpenGL area does not reach it");
+            return false;
+        }
+        if (path != Path::Mended) return false;
         qreal scale = ratio / toolkitRatio(ratio);
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
             menuFrom = gl;
@@ -210,10 +224,8 @@ void SoQtGLWidget::setGLSize(const SbVec2s size)
 {
     SetGLSize toolkit = toolkitSetGLSize();
     if (!toolkit) {
-        // Without the toolkit's own there is nothing to hand on to.
-        static bool said = false;
-        if (!said) std::fprintf(stderr, "setGLSize: the toolkit's own is not found: %s\n", dlerror());
-        said = true;
+        // Without the toolkit's own there is nothing to hand the size on to.
+        leftOut("the toolkit's own SoQtGLWidget::setGLSize is not found");
         return;
     }
     QWidget *gl = getGLWidget();
@@ -225,17 +237,22 @@ void SoQtGLWidget::setGLSize(const SbVec2s size)
     int whole = toolkitRatio(ratio);
     if (path == Path::Unchecked) {
         toolkit(this, size);
-        int major = 0, minor = 0;
-        SoQt::getVersionInfo(&major, &minor);
-        if (major != 1 || minor != 6) {
-            sayOtherPath("is not the SoQt 1.6 this mends");
+        if (!platform::fixWanted(fix)) {
+            path = Path::Other;
+            return;
+        }
+        const std::string soqt = SoQt::getVersionString(), qt = qVersion();
+        if (!platform::measuredOn(soqt, "1.6.0") || !platform::measuredOn(qt, "5.15")) {
+            leftOut("SoQt " + soqt + " on Qt " + qt + " is not a version it was measured on (SoQt 1.6.0, Qt 5.15)");
             return;
         }
         if (!behavesAsMeasured(this, gl, size, whole)) {
-            sayOtherPath("does not size its OpenGL area as SoQt 1.6.0 does");
+            leftOut("SoQt " + soqt + " does not size its OpenGL area as measured");
             return;
         }
         path = Path::Mended;
+        platform::fixInForce(fix, "SoQt " + soqt + " on Qt " + qt + ", its OpenGL area sized as measured at factor " +
+                                      std::to_string(ratio).substr(0, 4));
     }
     QSize logical(size[0], size[1]);
     QSize device = logical * ratio;  // rounded as Qt sizes the area's own window

@@ -19,7 +19,18 @@
 //   echo 'Separator { Cube {} File { name "dogDish.iv" } }' >> dogDish.iv
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
-// ../../Data/models/dogDish.iv: it includes itself" and 1.
+// ../../Data/models/dogDish.iv: it includes itself" and 1. The table of
+// data faults, in tests/first-views.cpp and every other test of a program
+// that reads a scene (IncludesItself, IncludesEachOther, NestedTooDeep),
+// fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a
+// rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// status 139 on both without it. It leans on how the toolkit's reader makes
+// nodes by type, so it is in force only on those versions, once a File node
+// made by type is the checked one; on any other it is left out, with one
+// line on standard error.
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
@@ -42,6 +53,8 @@
 // are otherwise the toolkit's: of the same type, with the same fields, and
 // written under the same names. A scene nested through other nodes (node
 // kits' parts, nodes of unknown types) is read as the toolkit reads it.
+
+#include "fixes.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -184,7 +197,18 @@ void check()
     if (!type.isBad()) SoType::overrideType(type, CheckedGroup<Group>::create);
 }
 
+// The Coin versions on which the reader was measured to recurse without a
+// limit.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
 const bool installed = [] {
+    const char *fix = "scene-reading-limits";
+    if (!platform::fixWanted(fix)) return false;
+    const std::string version = platform::coinVersion();
+    if (!platform::measuredOn(version, measuredVersions)) {
+        platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        return false;
+    }
     SoDB::init();
     SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::create);
     check<SoGroup>();
@@ -210,6 +234,19 @@ const bool installed = [] {
     check<SoVRMLLOD>();
     check<SoVRMLSwitch>();
     check<SoVRMLTransform>();
+    // The reader makes a node by its type: a File node it makes now must be
+    // the checked one.
+    SoNode *made = static_cast<SoNode *>(SoType::fromName("File").createInstance());
+    const bool checked = dynamic_cast<CheckedFile *>(made) != nullptr;
+    if (made) {
+        made->ref();
+        made->unref();
+    }
+    if (!checked) {
+        platform::fixLeftOut(fix, "the reader does not make the checked nodes");
+        return false;
+    }
+    platform::fixInForce(fix, "Coin " + version + ", File nodes and groups read with a check ahead");
     return true;
 }();
 

@@ -29,6 +29,39 @@
 // putting an action of its own into the render area, so the action stays the
 // one the program made, with the colour, line pattern and width it chose and
 // the callbacks others added to it.
+//
+// tests/selection-keys.cpp fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=selection-highlight leaves it out without a
+// rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// on both, without it, one click boxes nothing and a Shift-click on a second
+// shape boxes only that one. It is in force only on those versions, and on
+// any other left out, with one line on standard error.
+//
+// It works only while the toolkit's calls reach it. A render area applies
+// its action through the action's virtual table, which lives in the Coin
+// library; that table's slot for apply(SoNode *) is filled when the library
+// is loaded, by the dynamic linker, with the first definition of the
+// function's name, the program's own. A Coin linked with
+// -Bsymbolic-functions (a common distribution flag) fills it with its own
+// definition instead, and the program's would never be called. So before
+// main this file reads that slot, for each of the two actions: if it does
+// not hold this file's function, the fix is left out with one line on
+// standard error, and the toolkit's own drawing stands. Where the slot does
+// hold it, the slot was filled by name, so the library exports the
+// toolkit's own apply under that name, and it is looked up in that library
+// (found from the table's address), where it is called.
+//
+// Measured with Coin 4.0.3 built from Debian's own source with
+// -Wl,-Bsymbolic-functions: the library's table then holds its own apply,
+// key-scaling says "platform fix selection-highlight left out: the
+// toolkit's calls of ... do not reach it", and draws as the toolkit does
+// (the first selected shape without its box, the later ones with theirs).
+// With Debian's build of the same version the slot is filled by name, and
+// the fix is in force.
+
+#include "fixes.h"
 
 #include <Inventor/actions/SoBoxHighlightRenderAction.h>
 #include <Inventor/actions/SoLineHighlightRenderAction.h>
@@ -37,47 +70,112 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
+#include <cstring>
+#include <string>
+
 namespace {
 
-// The toolkit's own apply(SoNode *) of an action, found by its linker name
-// in the libraries after this program.
+const char *const fix = "selection-highlight";
+
+// The Coin versions on which the first selected shape was measured to get
+// no box.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
 template <class Action> using Apply = void (*)(Action *, SoNode *);
-template <class Action> Apply<Action> toolkitApply(const char *symbol)
+
+struct Mended {
+    const char *table, *symbol;  // the class's virtual table and apply(SoNode *), by their linker names
+    void *toolkit;               // the toolkit's own apply(SoNode *), if found
+    bool reached;                // the toolkit's calls through the table reach this file's apply
+};
+
+// Where the toolkit's calls of Action::apply(SoNode *) go: the slot of the
+// class's virtual table. The C++ ABI of Linux compilers (the Itanium ABI)
+// writes a pointer to a virtual member function as its slot's byte offset
+// plus one, and a class's table starts two words after its symbol: the
+// offset to the top and the type information come first.
+template <class Action> Mended look(const char *table, const char *symbol)
 {
-    return reinterpret_cast<Apply<Action>>(dlsym(RTLD_NEXT, symbol));
+    Mended m{table, symbol, nullptr, false};
+    void (Action::*member)(SoNode *) = &Action::apply;
+    struct {
+        std::ptrdiff_t pointer, adjustment;
+    } raw;
+    static_assert(sizeof member == sizeof raw, "a pointer to a member function is two words");
+    std::memcpy(&raw, &member, sizeof raw);
+    const char *vtable = static_cast<const char *>(dlsym(RTLD_DEFAULT, table));
+    void *ours = dlsym(RTLD_DEFAULT, symbol);
+    if (vtable && (raw.pointer & 1)) {
+        void *slot;
+        std::memcpy(&slot, vtable + 2 * sizeof(void *) + (raw.pointer - 1), sizeof slot);
+        m.reached = ours && slot == ours;
+    }
+    // The toolkit's own apply, in the library that holds the class's table.
+    Dl_info library{};
+    if (vtable && dladdr(vtable, &library) && library.dli_fname)
+        if (void *handle = dlopen(library.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) {
+            m.toolkit = dlsym(handle, symbol);
+            dlclose(handle);
+        }
+    if (!m.toolkit || m.toolkit == ours) m.toolkit = dlsym(RTLD_NEXT, symbol);
+    if (m.toolkit == ours) m.toolkit = nullptr;
+    return m;
 }
 
-template <class Action> void applyBelowAGroup(Apply<Action> apply, Action *action, SoNode *node)
+const Mended box = look<SoBoxHighlightRenderAction>("_ZTV26SoBoxHighlightRenderAction",
+                                                    "_ZN26SoBoxHighlightRenderAction5applyEP6SoNode");
+const Mended line = look<SoLineHighlightRenderAction>("_ZTV27SoLineHighlightRenderAction",
+                                                      "_ZN27SoLineHighlightRenderAction5applyEP6SoNode");
+
+// Both actions are mended, or neither.
+const bool inForce = [] {
+    if (!platform::fixWanted(fix)) return false;
+    const std::string version = platform::coinVersion();
+    if (!platform::measuredOn(version, measuredVersions)) {
+        platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        return false;
+    }
+    for (const Mended *m : {&box, &line}) {
+        if (!m->reached) {
+            platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + m->symbol +
+                                          " do not reach it (a Coin linked with -Bsymbolic-functions makes them "
+                                          "inside itself)");
+            return false;
+        }
+        if (!m->toolkit) {
+            platform::fixLeftOut(fix, std::string("the toolkit's own ") + m->symbol + " is not found");
+            return false;
+        }
+    }
+    platform::fixInForce(fix, "Coin " + version + ", and the toolkit's calls of both actions' apply reach it");
+    return true;
+}();
+
+template <class Action> void apply(const Mended &m, Action *action, SoNode *node)
 {
-    if (!node || !node->isOfType(SoSelection::getClassTypeId())) {
-        apply(action, node);
+    Apply<Action> toolkit = reinterpret_cast<Apply<Action>>(m.toolkit);
+    if (!toolkit) {
+        // Only the program's own calls can come here: a table whose slot
+        // holds this function was filled by name, and then the library
+        // exports the toolkit's function under it. The plain render action
+        // draws the scene, without highlights.
+        action->SoGLRenderAction::apply(node);
+        return;
+    }
+    if (!inForce || !node || !node->isOfType(SoSelection::getClassTypeId())) {
+        toolkit(action, node);
         return;
     }
     SoGroup *holder = new SoGroup;
     holder->ref();
     holder->addChild(node);
-    apply(action, holder);
+    toolkit(action, holder);
     holder->unref();  // takes the group back out of the selection's parents
 }
 
 } // namespace
 
-void SoBoxHighlightRenderAction::apply(SoNode *node)
-{
-    static const Apply<SoBoxHighlightRenderAction> toolkit =
-        toolkitApply<SoBoxHighlightRenderAction>("_ZN26SoBoxHighlightRenderAction5applyEP6SoNode");
-    if (toolkit)
-        applyBelowAGroup(toolkit, this, node);
-    else
-        SoGLRenderAction::apply(node);  // no toolkit apply to mend: the scene without highlights
-}
+void SoBoxHighlightRenderAction::apply(SoNode *node) { ::apply(box, this, node); }
 
-void SoLineHighlightRenderAction::apply(SoNode *node)
-{
-    static const Apply<SoLineHighlightRenderAction> toolkit =
-        toolkitApply<SoLineHighlightRenderAction>("_ZN27SoLineHighlightRenderAction5applyEP6SoNode");
-    if (toolkit)
-        applyBelowAGroup(toolkit, this, node);
-    else
-        SoGLRenderAction::apply(node);
-}
+void SoLineHighlightRenderAction::apply(SoNode *node) { ::apply(line, this, node); }

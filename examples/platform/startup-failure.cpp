@@ -10,6 +10,15 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start any windowed program with DISPLAY=:99 (no server there): Qt's
 // "could not connect to display" ends in an abort, status 134.
+// tests/every-program.cpp (EndsWithStatusOneWithoutADisplay) fails without
+// it
+// (EXAMPLES_PLATFORM_FIXES_OFF=startup-failure leaves it out without a
+// rebuild).
+//
+// Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13):
+// status 134 on both without it. In force on Qt 5.15, once Qt hands its
+// messages to this file's handler; on another Qt it is left out, with one
+// line on standard error.
 //
 // This file is linked into every windowed program. Before main runs it
 // installs a Qt message handler that turns a fatal message raised while the
@@ -22,6 +31,8 @@
 // message speaks only of a platform plugin that could not be loaded, so one
 // more line says what is missing: an X server, XWayland.
 
+#include "fixes.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QtGlobal>
 
@@ -31,6 +42,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "5.15";
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -62,6 +76,23 @@ void exitOnStartupFailure(QtMsgType type, const QMessageLogContext &context, con
     previousHandler(type, context, message);
 }
 
-const bool installed = (previousHandler = qInstallMessageHandler(exitOnStartupFailure), true);
+const bool installed = [] {
+    const char *fix = "startup-failure";
+    if (!platform::fixWanted(fix)) return false;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return false;
+    }
+    previousHandler = qInstallMessageHandler(exitOnStartupFailure);
+    // Qt must now hand its messages here: installed again, the handler
+    // gives back itself.
+    if (qInstallMessageHandler(exitOnStartupFailure) != exitOnStartupFailure) {
+        qInstallMessageHandler(previousHandler);
+        platform::fixLeftOut(fix, "Qt does not take its message handler");
+        return false;
+    }
+    platform::fixInForce(fix, "a fatal Qt message while the application starts ends the program with status 1");
+    return true;
+}();
 
 } // namespace

@@ -15,7 +15,18 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, then Interleaved Rows; the window freezes and the
-// terminal fills with the line above.
+// terminal fills with the line above. tests/platform-fixes.cpp
+// (StencilBitmap) fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=stencil-bitmap leaves it out without a
+// rebuild).
+//
+// Versions: needed with Mesa 22.3.6 (Debian 12) and Mesa 25.0.7 (Debian
+// 13): on both the call loops and the test's program stops answering. It
+// is in force on Mesa 22.3 and 25.0, decided at the first stencil bitmap
+// from the version the OpenGL context gives; on another OpenGL it is left
+// out, with one line on standard error. Before main it checks that the
+// name glDrawPixels leads here (the toolkit, libSoQt and libCoin alike,
+// calls it by name), and otherwise is left out too.
 //
 // This file is linked into every windowed program. It stands in for
 // glDrawPixels: a stencil bitmap is unpacked here, bit by bit, as OpenGL
@@ -26,10 +37,14 @@
 // the two eyes into alternate rows or columns. Every other call, and a
 // bitmap read from a pixel buffer object, goes to Mesa unchanged.
 
+#include "fixes.h"
+
 #include <GL/gl.h>
 
 #include <dlfcn.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #ifndef GL_PIXEL_UNPACK_BUFFER_BINDING
@@ -40,11 +55,56 @@ namespace {
 
 using DrawPixels = void (*)(GLsizei, GLsizei, GLenum, GLenum, const void *);
 
+const char *const fix = "stencil-bitmap";
+
 GLint unpack(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
+}
+
+// The Mesa versions measured to loop on a stencil bitmap.
+const char *const measuredVersions = "22.3, 25.0";
+
+// "4.5 (Compatibility Profile) Mesa 25.0.7-2+deb13u1": Mesa's version, or
+// empty for another OpenGL.
+std::string mesaVersion(const std::string &said)
+{
+    const std::string::size_type at = said.find("Mesa ");
+    if (at == std::string::npos) return {};
+    const std::string rest = said.substr(at + 5);
+    return rest.substr(0, rest.find_first_not_of("0123456789."));
+}
+
+// The toolkit calls glDrawPixels by name, so the first definition of it,
+// this one, takes its calls: unless something else comes first.
+const bool reached = [] {
+    if (!platform::fixWanted(fix)) return false;
+    if (dlsym(RTLD_DEFAULT, "glDrawPixels") != reinterpret_cast<void *>(&glDrawPixels)) {
+        platform::fixLeftOut(fix, "the toolkit's calls of glDrawPixels do not reach it");
+        return false;
+    }
+    return true;
+}();
+
+// Decided at the first stencil bitmap, once a context can say which OpenGL
+// it is.
+bool mendsThisOpenGL()
+{
+    static const bool mends = [] {
+        if (!reached) return false;
+        const char *said = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+        const std::string version = mesaVersion(said ? said : "");
+        if (!platform::measuredOn(version, measuredVersions)) {
+            platform::fixLeftOut(fix, std::string("OpenGL \"") + (said ? said : "") +
+                                          "\" is not a Mesa it was measured on (" + measuredVersions + ")");
+            return false;
+        }
+        platform::fixInForce(fix, "Mesa " + version + ", stencil bitmaps unpacked to a byte a pixel");
+        return true;
+    }();
+    return mends;
 }
 
 } // namespace
@@ -54,7 +114,7 @@ extern "C" void glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenu
     static const DrawPixels mesa = reinterpret_cast<DrawPixels>(dlsym(RTLD_NEXT, "glDrawPixels"));
     if (!mesa) return;
     if (format != GL_STENCIL_INDEX || type != GL_BITMAP || !pixels || width <= 0 || height <= 0 ||
-        unpack(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0) {
+        !mendsThisOpenGL() || unpack(GL_PIXEL_UNPACK_BUFFER_BINDING) != 0) {
         mesa(width, height, format, type, pixels);
         return;
     }

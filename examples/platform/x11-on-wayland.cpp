@@ -13,7 +13,16 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start first-shape in a Wayland session (XDG_SESSION_TYPE=wayland and
 // WAYLAND_DISPLAY set), for instance under weston's headless backend with
-// XWayland (the README has the commands): its window is white.
+// XWayland (tests/README.md, "Desktops", has the commands): its window is white.
+// tests/desktops.cpp (WaylandDesktop, OnAWaylandDesktop) fails without it
+// (EXAMPLES_PLATFORM_FIXES_OFF=x11-on-wayland leaves it out without a
+// rebuild).
+//
+// Versions: needed with Qt 5.15.8 (Debian 12), where the area is white, and
+// with Qt 5.15.15 (Debian 13), which chooses its Wayland platform there
+// too: that test finds no X window without this file (whether the area is
+// white there was not looked at). In force on Qt 5.15; on another Qt it is
+// left out, with one line on standard error.
 //
 // This file is linked into every windowed program. Before main runs, when
 // the user has chosen no Qt platform (QT_QPA_PLATFORM unset or empty), it
@@ -28,6 +37,8 @@
 // application has started on it, one line on standard error says that the
 // area may stay white there and how to draw through XWayland instead.
 
+#include "fixes.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 
@@ -36,9 +47,23 @@
 
 namespace {
 
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "5.15";
+
 const bool x11Chosen = [] {
+    const char *fix = "x11-on-wayland";
+    if (!platform::fixWanted(fix)) return false;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return false;
+    }
     const char *chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (chosen && *chosen) {
+        platform::fixInForce(fix, std::string("the platform the user chose is kept: QT_QPA_PLATFORM=") + chosen);
+        return false;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    platform::fixInForce(fix, "QT_QPA_PLATFORM=xcb");
     return true;
 }();
 

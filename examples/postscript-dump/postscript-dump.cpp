@@ -79,8 +79,11 @@ SbBool printToPostScript(SoNode *root, FILE *file, SoXtExaminerViewer *viewer, i
         delete myRenderer;
         return FALSE;
     }
-    // The file is flushed here so that a write that fails (a full disk)
-    // is reported as a failed print, not as a print done.
+    // The page lays the image out at the viewport's pixels per inch, so the
+    // print is as many inches as the window (with Coin 4.0.0, through
+    // platform/postscript-print-size.cpp). The file is flushed here so
+    // that a write that fails (a full disk) is reported as a failed print,
+    // not as a print done.
     SbBool written = myRenderer->writeToPostScript(file) && fflush(file) == 0 && !ferror(file);
     delete myRenderer;
     return written;

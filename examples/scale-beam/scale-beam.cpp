@@ -132,7 +132,8 @@ int main(int, char **argv)
     myCallbackNode->addEventCallback(SoKeyboardEvent::getClassTypeId(), tipTheBalance, support);
     support->setPart("callbackList[0]", myCallbackNode);
 
-    // The label, below the scale.
+    // The label, below the scale, in the bold face (a PostScript name,
+    // which Coin 4.0.0 reads as such through platform/postscript-font-names.cpp).
     SoShapeKit *myText = new SoShapeKit;
     myText->setPart("shape", new SoText2);
     myText->set("shape { string \"Press Left or Right Arrow Key\" }");

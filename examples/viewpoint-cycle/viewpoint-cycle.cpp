@@ -48,6 +48,12 @@ int main(int, char **argv)
     // separator would restore the view at its end, and the camera would
     // then show nothing that comes after it.
     SoBlinker *myBlinker = new SoBlinker;
+    // Started at its first camera. A blinker left as made shows none of
+    // its children until its first step is over (Coin 4.0.0, measured:
+    // the switch keeps its -1 until then), and the window would stay
+    // black for the first third of a second; with one of its fields set
+    // first, it shows child 0 from the start.
+    myBlinker->whichChild = 0;
     SoGroup *bs = new SoGroup;
     root->addChild(bs);
     bs->addChild(myBlinker);

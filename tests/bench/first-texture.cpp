@@ -1,5 +1,5 @@
 // first-texture.cpp - what the first texture costs a program on this
-// machine's OpenGL, for the benchmark's notes (README, "Benchmark").
+// machine's OpenGL, for the benchmark's notes (tests/bench/README.md).
 //
 //   first-texture [--mipmaps on|off] [--size N] [--image FILE]
 //

@@ -1,5 +1,5 @@
 // texture-timer.cpp - times the textures a program makes, for the
-// benchmark's notes (README, "Benchmark").
+// benchmark's notes (tests/bench/README.md).
 //
 // Preloaded (LD_PRELOAD) into a program, it stands in for glTexImage2D and
 // glTexParameteri: it prints on standard error how long each texture image

@@ -10,6 +10,22 @@
 // rectangle that differs from the frame before and is drawn over it, so a
 // figure sliding across a still background costs little more than the
 // figure. The frames share one palette (see indexed below).
+//
+// Why a writer of its own, and not a maintained encoder: measured on
+// 25 December 2026 with the gallery's fifteen moving pictures, their frames
+// dumped as the test took them (Debian 12's apngasm 2.91 and img2webp 1.2.4):
+// - from the same true-colour frames, lossless, both are larger: img2webp
+//   1.1 to 2.5 times (jumping-figure 531 KB, twin-clocks 533 KB,
+//   sliding-figure 659 KB, over the gallery's 400 KB bound), apngasm more;
+// - from the frames after this palette step, as sharp as these, apngasm
+//   comes out as small only with its 7-Zip deflate (turning-shape 322.7 KB
+//   against 322.2 KB, 12 s where this takes well under one), 4.5 % larger
+//   with zlib and 2.5 % smaller with zopfli at 63 s; img2webp -lossless
+//   is 9 % smaller over the fifteen, but up to 31 % larger for some
+//   (pond-duck 37.8 KB against 29.2, duck-pair, flower-path), and would
+//   need the palette step all the same.
+// None is both as small for every picture and as quick, so the gallery
+// keeps this writer and its check (tests/gallery.py reads every chunk).
 
 #include "harness.h"
 #include "internal.h"

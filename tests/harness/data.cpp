@@ -167,11 +167,12 @@ std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info)
     return "Unknown";
 }
 
-void expectEndsWithoutWindow(Program &program, const std::string &title)
+void expectEndsWithoutWindow(Program &program, const std::string &title, bool inItsHeader)
 {
     EXPECT_FALSE(program.showedWindow(title)) << "a window was shown";
     EXPECT_EQ(program.wait(), 1);
     EXPECT_EQ(program.out(), "");
+    if (inItsHeader) expectHeaderSays(program.name(), "status 1");
 }
 
 
@@ -180,7 +181,7 @@ void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string 
     DataFault fault = makeDataFault(kind, program, file);
     VirtualDisplay display;
     Program started(display, program, {.directory = fault.directory});
-    expectEndsWithoutWindow(started, manifestEntry(program).title);
+    expectEndsWithoutWindow(started, manifestEntry(program).title, fault.refusal.empty());
     if (!fault.refusal.empty()) {
         EXPECT_EQ(started.err(), fault.refusal);
     }

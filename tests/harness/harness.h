@@ -15,8 +15,8 @@
 //                   with missing, broken or home-made data files and images
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
-// manifest.cpp, pictures.cpp, display.cpp, window.cpp, program.cpp,
-// references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
+// manifest.cpp, headers.cpp (a program's opening comment), pictures.cpp,
+// display.cpp, window.cpp, program.cpp, references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
 // every test program's main.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
@@ -84,6 +84,26 @@ std::string caseName(const std::string &program);
 //   INSTANTIATE_TEST_SUITE_P(All, T, ValuesIn(programsWhere(&ProgramEntry::windowed)), programCaseName);
 std::vector<ProgramEntry> programsWhere(bool (ProgramEntry::*kind)() const);
 std::string programCaseName(const ::testing::TestParamInfo<ProgramEntry> &info);
+
+// A program's opening comment: "NAME: TITLE LINE", then the paragraphs
+// "Shows:", "Controls:" and "Data:" (each joined into one line), as the
+// gallery shows them. `title` is the double-quoted title the title line
+// begins with, if it does.
+struct ProgramHeader {
+    std::string name, titleLine, title;
+    std::map<std::string, std::string> parts;
+};
+ProgramHeader readHeader(const std::string &source);    // from a source file's text
+ProgramHeader programHeader(const std::string &program);  // examples/NAME/NAME.cpp
+// What is wrong with a header against its manifest line, one line a fault:
+// a windowed program's title line begins with its window title in double
+// quotes, a console program's says "no window", a bare window's begins "no
+// title"; Shows, Controls and Data each say something.
+std::vector<std::string> headerFaults(const ProgramEntry &entry, const ProgramHeader &header);
+// Fails the test unless the program's header comment says `words` (in its
+// title line or one of its paragraphs): a test that sees a program end with
+// status 1 holds that against the header that tells the reader so.
+void expectHeaderSays(const std::string &program, const std::string &words);
 
 struct Rgb {
     int r, g, b;
@@ -190,11 +210,14 @@ struct Placement {
 Placement placement(const Picture &picture, const ColourTest &colour);
 // Runs of consecutive pixels of `row` that pass `test`.
 int runsInRow(const Picture &picture, int row, const ColourTest &test);
-// The mean length of the runs of pixels that pass `test` down the
-// picture's columns: how thick lines across it are. A line one pixel wide
-// makes runs as long at any resolution (a slanted one, as long as its
-// slope); drawn at a lower resolution and enlarged, runs grow with it.
-double meanRunDown(const Picture &picture, const ColourTest &test);
+// How wide the strokes of a colour are: the mean length of its runs along
+// the rows, in pixels (0 without any). A bold face's letters measure wider
+// than the regular face's at the same size.
+double strokeWidth(const Picture &picture, const ColourTest &colour);
+// The same down the columns: how thick lines across the picture are. A line
+// one pixel wide measures as much at any resolution (a slanted one, as much
+// as its slope); drawn at a lower resolution and enlarged, it grows with it.
+double strokeHeight(const Picture &picture, const ColourTest &colour);
 // Separate patches of a colour at least `minimum` pixels large.
 int patches(const Picture &picture, const ColourTest &colour, long minimum);
 // The mean row, from the top, of the pixels of a colour; -1 if there are none.
@@ -340,6 +363,12 @@ public:
     // alike): a frame the renderer has finished. An animation never stands
     // still; then the last shot when time runs out.
     Picture waitForStillPicture(Seconds timeout = Seconds(5)) const;
+    // Paints the GL area black from outside the program, as a picture lost
+    // on its way to the screen: the program is told nothing (no expose).
+    void wipe() const;
+    // Changes a property of the window `times` times in one burst, each
+    // change an event for the program, as a busy desktop floods one.
+    void flood(int times) const;
 
     // Input as a user gives it, through the X server. Points are in pixels
     // within the GL area. The program counts each press, release and key
@@ -356,6 +385,12 @@ public:
     void keyUp(const std::string &keysym) const;
     void key(const std::string &keysym) const { keyDown(keysym); keyUp(keysym); }
     void focus() const;  // makes it the active window and waits for the keyboard focus
+    // Chooses an entry of a viewer's right-button menu as a user may, by
+    // the keys: the menu opened in the middle of the GL area, the entry's
+    // place at each level counted from 0, from the top menu down ({2, 2}:
+    // Stereo Viewing, then its third entry, Quad buffer). Returns once the
+    // menu has opened and closed again.
+    void chooseFromMenu(const std::vector<int> &path) const;
     // Asks the window manager for a new client size; waits until the GL
     // area has been laid out again.
     void resize(int width, int height) const;
@@ -582,8 +617,11 @@ extern const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
 // What a program that cannot do without its data does: it shows no window
-// titled `title`, ends with status 1 and writes nothing on standard output.
-void expectEndsWithoutWindow(Program &program, const std::string &title);
+// titled `title`, ends with status 1 and writes nothing on standard output;
+// and its header comment tells the reader of that status 1, unless
+// `inItsHeader` is false: a scene the reader cannot follow ends every
+// program so, which the header of none repeats.
+void expectEndsWithoutWindow(Program &program, const std::string &title, bool inItsHeader = true);
 // The same for the program started with `file` let down as `kind` says, on a
 // display of its own: the whole of a bad-data test for a program that cannot
 // do without its data. Its window's title comes from the manifest; for a

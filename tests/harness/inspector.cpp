@@ -21,7 +21,10 @@
 //              the viewport region, the screen's pixels per inch
 //              as the offscreen renderer reckons them, and the class of the
 //              render action that draws the scene; for a viewer, also
-//              "viewing 1" or "viewing 0" (picking mode: events reach the scene).
+//              "viewing 1" or "viewing 0" (picking mode: events reach the scene),
+//              "stereo off" (anaglyph, quad-buffer, interleaved-rows,
+//              interleaved-columns), the kind its menu marks, and
+//              "buffering double" (single, interactive).
 //   pick X Y   what a pick ray through pixel (X, Y) of the GL area (from its
 //              top left) hits in the live scene: "nothing", or "point X Y Z"
 //              and one "node INDEX TYPE NAME" line for each node of the
@@ -201,8 +204,14 @@ std::string describe(SoQtRenderArea *area)
          << "viewport " << viewport[0] << " " << viewport[1] << "\n"
          << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n"
          << "renderaction " << area->getGLRenderAction()->getTypeId().getName().getString() << "\n";
-    if (area->isOfType(SoQtViewer::getClassTypeId()))
-        text << "viewing " << (static_cast<SoQtViewer *>(area)->isViewing() ? 1 : 0) << "\n";
+    if (area->isOfType(SoQtViewer::getClassTypeId())) {
+        SoQtViewer *viewer = static_cast<SoQtViewer *>(area);
+        static const char *const stereo[] = {"off", "anaglyph", "quad-buffer", "interleaved-rows", "interleaved-columns"};
+        static const char *const buffering[] = {"single", "double", "interactive"};
+        text << "viewing " << (viewer->isViewing() ? 1 : 0) << "\n"
+             << "stereo " << stereo[viewer->getStereoType() % 5] << "\n"
+             << "buffering " << buffering[viewer->getBufferingType() % 3] << "\n";
+    }
     return text.str();
 }
 

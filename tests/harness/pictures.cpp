@@ -160,13 +160,23 @@ int runsInRow(const Picture &picture, int row, const ColourTest &test)
     return runs;
 }
 
-double meanRunDown(const Picture &picture, const ColourTest &test)
+double strokeWidth(const Picture &p, const ColourTest &colour)
 {
-    long runs = 0, pixels = 0;
-    for (int x = 0; x < picture.width(); ++x) {
+    long pixels = 0, runs = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        runs += runsInRow(p, y, colour);
+        for (int x = 0; x < p.width(); ++x) pixels += colour(p.at(x, y));
+    }
+    return runs ? double(pixels) / runs : 0;
+}
+
+double strokeHeight(const Picture &p, const ColourTest &colour)
+{
+    long pixels = 0, runs = 0;
+    for (int x = 0; x < p.width(); ++x) {
         bool within = false;
-        for (int y = 0; y < picture.height(); ++y) {
-            bool hit = test(picture.at(x, y));
+        for (int y = 0; y < p.height(); ++y) {
+            bool hit = colour(p.at(x, y));
             runs += hit && !within;
             pixels += hit;
             within = hit;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -43,11 +45,15 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
 
     // The desktop the tests run on does not reach the programs: they get
     // the session of their display (VirtualDisplay::session), and neither a
-    // Qt platform nor a screen scale factor unless a test gives one.
+    // Qt platform nor a screen scale factor unless a test gives one; nor
+    // the list of platform fixes in force (EXAMPLES_PLATFORM_FIXES), which
+    // would add to their standard error. A list of fixes to leave out
+    // (EXAMPLES_PLATFORM_FIXES_OFF) does reach them, to see a test fail
+    // without its fix.
     std::vector<std::string> env = currentEnvironment();
     for (const char *variable : {"DISPLAY", "LD_PRELOAD", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
                                  "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO"})
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "EXAMPLES_PLATFORM_FIXES"})
         unsetVariable(env, variable);
     std::string runtime = out + "/runtime";
     fs::create_directories(runtime);
@@ -73,6 +79,17 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
     for (const auto &k : options.unset) unsetVariable(env, k);
     sanitizeEnvironment(env);
 
+    // Under CTest a test starts only the programs it is labelled with, so
+    // that a run of one program's tests (ctest -L, ./suite test NAME) holds
+    // every test that starts it, and builds every program they start.
+    if (const char *labelled = getenv("EXAMPLES_TEST_PROGRAMS")) {
+        std::vector<std::string> programs = split(labelled, ',');
+        if (std::find(programs.begin(), programs.end(), name) == programs.end())
+            throw HarnessFailure("this test starts " + name + ", which is not among the programs it is labelled with (" +
+                                 labelled + "): mention it in the test's name, or list it with STARTS where " +
+                                 "tests/CMakeLists.txt registers the test's file");
+    }
+    unsetVariable(env, "EXAMPLES_TEST_PROGRAMS");
     name_ = name;
     std::string path = programDir(name) + "/" + name;
     if (access(path.c_str(), X_OK) != 0) throw HarnessFailure("not built: " + path);
@@ -197,8 +214,12 @@ std::string Program::ask(const std::string &request, Seconds timeout)
     std::remove(reply.c_str());
     writeText(inspectDir_ + "/request.part", request + "\n");
     fs::rename(inspectDir_ + "/request.part", inspectDir_ + "/request");
-    if (!waitUntil([&] { return fileExists(reply) || !running(); }, timeout) || !fileExists(reply))
+    if (!waitUntil([&] { return fileExists(reply) || !running(); }, timeout) || !fileExists(reply)) {
+        if (status_ >= 0)
+            throw HarnessFailure("the program ended with status " + std::to_string(status_) + " before it answered \"" +
+                                 request + "\"");
         throw HarnessFailure("the program did not answer \"" + request + "\"");
+    }
     std::string text = readText(reply);
     std::remove(reply.c_str());
     if (text.rfind("error ", 0) == 0) throw HarnessFailure("inspector: " + text);

@@ -1,7 +1,7 @@
 // references.cpp - holding a window's picture against its reviewed
 // reference, and taking references anew (./suite references).
 //
-// The rule and how it was chosen: README, "Reference pictures".
+// The rule and how it was chosen: tests/README.md, "Reference pictures".
 
 #include "internal.h"
 
@@ -66,8 +66,7 @@ std::string histogram(const Picture &reference, const Picture &taken)
 
 // A picture that stands still: three shots in a row alike to the last
 // pixel, taken after the platform's redraws of a newly shown window
-// (first-frame.cpp, up to a second after it shows) are done. (A held
-// picture may be black: viewpoint-cycle's at its start.)
+// (first-frame.cpp, up to a second after it shows) are done.
 Picture stillPicture(const Window &window, Seconds timeout)
 {
     while (std::chrono::steady_clock::now() - window.program().started() < Seconds(3)) pause(Seconds(0.1));

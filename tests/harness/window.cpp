@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -93,6 +94,29 @@ Picture Window::shot() const
 }
 
 Picture Window::glShot() const { return shot().crop(glArea()); }
+
+void Window::wipe() const
+{
+    Display *x = display_.connection();
+    Rect gl = glArea();
+    XGCValues values;
+    values.foreground = BlackPixel(x, DefaultScreen(x));
+    values.subwindow_mode = IncludeInferiors;  // over the GL area's own X window
+    values.graphics_exposures = False;
+    GC gc = XCreateGC(x, id_, GCForeground | GCSubwindowMode | GCGraphicsExposures, &values);
+    XFillRectangle(x, id_, gc, gl.x, gl.y, unsigned(gl.width), unsigned(gl.height));
+    XFreeGC(x, gc);
+    XSync(x, False);
+}
+
+void Window::flood(int times) const
+{
+    Display *x = display_.connection();
+    Atom flood = XInternAtom(x, "EXAMPLES_FLOOD", False);
+    for (int i = 0; i < times; ++i)
+        XChangeProperty(x, id_, flood, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&i), 1);
+    XSync(x, False);
+}
 
 Picture Window::waitForPicture(const std::function<bool(const Picture &)> &test, Seconds timeout) const
 {
@@ -221,6 +245,24 @@ void Window::focus() const
     };
     sendToWindowManager(x, id_, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
     if (!waitUntil(focused, Seconds(10))) throw HarnessFailure("the window did not take the keyboard focus");
+}
+
+void Window::chooseFromMenu(const std::vector<int> &path) const
+{
+    if (path.empty()) throw HarnessFailure("no menu entry to choose");
+    focus();
+    Rect gl = glArea();
+    click(gl.width / 2, gl.height / 2, 3);
+    if (!waitUntil([&] { return display_.menuOpen(); }, Seconds(15)))
+        throw HarnessFailure("the right button opened no menu");
+    // In the top menu no entry is marked yet; a submenu opens on its first.
+    for (int i = 0; i <= path[0]; ++i) key("Down");
+    for (size_t level = 1; level < path.size(); ++level) {
+        key("Right");
+        for (int i = 0; i < path[level]; ++i) key("Down");
+    }
+    key("Return");
+    if (!waitUntil([&] { return !display_.menuOpen(); }, Seconds(15))) throw HarnessFailure("the menu did not close");
 }
 
 void Window::resize(int width, int height) const

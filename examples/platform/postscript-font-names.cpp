@@ -1,0 +1,83 @@
+// postscript-font-names.cpp - let a PostScript font name choose its face.
+//
+// Inventor scenes name their fonts as PostScript does, family and face in
+// one word: "Helvetica-Bold", "Times-Italic". Coin 4.0.0 hands the name of
+// a font node, as it stands, to fontconfig (FcNameParse), and in
+// fontconfig's own syntax (2.14.1 here) a dash ends the family and begins a
+// list of point sizes: "Helvetica-Bold" reads as the family Helvetica and
+// a size that is no number, which is dropped. So every face of a family
+// comes out as its regular one. Measured with the fonts of fonts-urw-base35
+// (the base 35 PostScript faces), through the toolkit's own font loading:
+// Helvetica-Bold, Helvetica-Oblique and Helvetica-BoldOblique all load
+// Nimbus Sans Regular; Times-Bold, Times-Italic and Times-BoldItalic load
+// Nimbus Roman Regular; the Courier faces Nimbus Mono PS Regular. Only
+// Times-Roman comes out right, the regular face being what is left. A
+// fontconfig rule cannot mend it: what "-Bold" said is gone before any rule
+// sees the pattern. Written fontconfig's way, "Helvetica:bold" loads Nimbus
+// Sans Bold, and so does every face above written so.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// and start scale-beam: its label "Press Left or Right Arrow Key" is drawn
+// in the regular face, not the bold one its font part names; the letters
+// REX on the dish of inspect-model are regular too. The test
+// ScaleBeam.TheLabelIsDrawnInTheBoldFaceItsFontNames, in
+// tests/node-kits.cpp, fails.
+//
+// This file is linked into every windowed program. It stands in for the
+// toolkit's SoFontNameElement::set, through which a font node hands its
+// name on to the text drawn below it, and there writes a PostScript face
+// name in fontconfig's syntax: a family, a dash and a face made of the
+// words Roman, Bold, Italic and Oblique (the faces of the PostScript
+// standard fonts) become the family with those words as fontconfig
+// constants: "Helvetica-BoldOblique" becomes "Helvetica:bold:oblique",
+// "Times-Roman" "Times:roman". Any other name, and the font node's own
+// field, stays as it is: a scene written out still names "Helvetica-Bold".
+
+#include <Inventor/SbName.h>
+#include <Inventor/elements/SoFontNameElement.h>
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+// The fontconfig constant of a PostScript face word, or nullptr.
+const char *fontconfigConstant(const std::string &word)
+{
+    static const char *const words[][2] = {
+        {"Roman", "roman"}, {"Bold", "bold"}, {"Italic", "italic"}, {"Oblique", "oblique"}};
+    for (const auto &w : words)
+        if (word == w[0]) return w[1];
+    return nullptr;
+}
+
+// "Family-BoldItalic" as "Family:bold:italic"; any other name unchanged.
+std::string inFontconfigSyntax(const std::string &name)
+{
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == name.size()) return name;
+    std::string result = name.substr(0, dash);
+    const std::string face = name.substr(dash + 1);
+    for (size_t at = 0; at < face.size();) {
+        size_t end = at + 1;
+        while (end < face.size() && std::islower(static_cast<unsigned char>(face[end]))) ++end;
+        const char *constant = fontconfigConstant(face.substr(at, end - at));
+        if (!constant) return name;
+        result += ':';
+        result += constant;
+        at = end;
+    }
+    return result;
+}
+
+} // namespace
+
+void SoFontNameElement::set(SoState *const state, SoNode *const node, const SbName name)
+{
+    using Set = void (*)(SoState *, SoNode *, SbName);
+    static const Set toolkit = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName"));
+    if (!toolkit) return;
+    toolkit(state, node, SbName(inFontconfigSyntax(name.getString()).c_str()));
+}

@@ -1,0 +1,63 @@
+// postscript-print-size.cpp - lay a PostScript print out at its own resolution.
+//
+// An offscreen renderer renders into as many pixels as its viewport region
+// has, and the region says how many of them make an inch
+// (SbViewportRegion::setPixelsPerInch): a print at a printer's 75 pixels
+// per inch of a window 4.4 inches wide is 329 pixels wide. Coin 4.0.0's
+// writeToPostScript does not read that resolution. Measured: a 329 x 269
+// image rendered with a viewport of 75 pixels per inch, on a screen of
+// 100.037, is laid out at the screen's resolution (SoOffscreenRenderer::
+// getScreenPixelsPerInch, "/image_dpi 100.037" in the file), 237 x 194
+// points (%%BoundingBox: 0 598 237 792), 3.29 x 2.69 inches instead of
+// 4.39 x 3.59: three quarters of the size. writeToPostScript(file) writes
+// a US Letter page by calling writeToPostScript(file, SbVec2f(8.5, 11)),
+// and the size given there is the page's, not the image's: at 4 x 3 the
+// image stays 237 x 194 points, at the page's top left.
+//
+// To see it without this file: move it out of examples/platform, rebuild,
+// start postscript-dump, press Escape and then P, and draw dogDish.ps with
+// Ghostscript at the screen's resolution: the page is three quarters of the
+// window's size. The test
+// PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
+// in tests/offscreen-rendering.cpp, fails.
+//
+// This file is linked into every windowed program. It stands in for
+// writeToPostScript(FILE *, const SbVec2f &), through which every one of
+// the renderer's PostScript writers goes, and for getScreenPixelsPerInch:
+// while the toolkit writes a renderer's PostScript, the resolution it asks
+// for is that renderer's viewport's, so the image is as many inches wide as
+// its pixels make at that resolution. Everywhere else, the program's own
+// calls included, getScreenPixelsPerInch answers the screen's.
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoOffscreenRenderer.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// The resolution of the print being written on this thread; 0 while none is.
+thread_local float printPixelsPerInch = 0;
+
+} // namespace
+
+float SoOffscreenRenderer::getScreenPixelsPerInch(void)
+{
+    using Get = float (*)();
+    static const Get toolkit = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"));
+    if (printPixelsPerInch > 0) return printPixelsPerInch;
+    return toolkit ? toolkit() : 72.0f;
+}
+
+SbBool SoOffscreenRenderer::writeToPostScript(FILE *fp, const SbVec2f &printsize) const
+{
+    using Write = SbBool (*)(const SoOffscreenRenderer *, FILE *, const SbVec2f &);
+    static const Write toolkit =
+        reinterpret_cast<Write>(dlsym(RTLD_NEXT, "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f"));
+    if (!toolkit) return FALSE;
+    const float before = printPixelsPerInch;
+    printPixelsPerInch = getViewportRegion().getPixelsPerInch();
+    const SbBool written = toolkit(this, fp, printsize);
+    printPixelsPerInch = before;
+    return written;
+}

@@ -12,9 +12,10 @@
 // - with EXAMPLES_PLATFORM_FIXES set (to anything but empty or 0), a fix in
 //   force says so too, in one line, "NAME: platform fix FIX in force: HOW",
 //   so a run shows which fixes are active. Most fixes decide before main,
-//   the Qt ones as the application starts, and three at their first use
+//   the Qt ones as the application starts, and some at their first use
 //   (qt-offscreen-contexts when a program calls it, stencil-bitmap at the
-//   first stencil bitmap, once Mesa's version can be read);
+//   first stencil bitmap, once Mesa's version can be read, scaled-gl-area
+//   at the first size of an OpenGL area on a scaled screen);
 // - EXAMPLES_PLATFORM_FIXES_OFF=FIX,FIX,... leaves the named fixes out, as
 //   if their files were moved out of examples/platform, to see the
 //   toolkit's own behaviour without a rebuild.

@@ -223,6 +223,10 @@ int runsInRow(const Picture &picture, int row, const ColourTest &test);
 // the rows, in pixels (0 without any). A bold face's letters measure wider
 // than the regular face's at the same size.
 double strokeWidth(const Picture &picture, const ColourTest &colour);
+// The same down the columns: how thick lines across the picture are. A line
+// one pixel wide measures as much at any resolution (a slanted one, as much
+// as its slope); drawn at a lower resolution and enlarged, it grows with it.
+double strokeHeight(const Picture &picture, const ColourTest &colour);
 // Separate patches of a colour at least `minimum` pixels large.
 int patches(const Picture &picture, const ColourTest &colour, long minimum);
 // The mean row, from the top, of the pixels of a colour; -1 if there are none.
@@ -310,7 +314,9 @@ public:
     // Whether a popup menu is open: a viewer's menu (the right button) is a
     // window of its own on the screen, which the window manager does not
     // manage.
-    bool menuOpen() const;
+    bool menuOpen() const { return openMenu().has_value(); }
+    // Where the open menu lies on the screen.
+    std::optional<Rect> openMenu() const;
     // The compositor's own picture of its whole screen, what a user of the
     // Wayland session sees (weston's screenshooter); empty on an X server.
     Picture compositorShot() const;
@@ -357,8 +363,9 @@ public:
     // program gave the toolkit, without its folder. Empty if it set none.
     std::pair<std::string, std::string> windowClass() const;
     Rect geometry() const;  // client area, on the screen
-    // The OpenGL area inside the window, as the toolkit lays it out; the
-    // whole window for a program's own raw window.
+    // The OpenGL area inside the window, as the toolkit lays it out, in
+    // the screen's pixels (on a scaled screen too); the whole window for a
+    // program's own raw window.
     Rect glArea() const;
     // The picture on the screen: the whole client area, or the GL area.
     Picture shot() const;

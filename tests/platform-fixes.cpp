@@ -177,9 +177,10 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "qt-offscreen-contexts",
-                                              "quiet-event-reader", "scene-reading-limits", "selection-highlight",
-                                              "startup-failure", "x11-on-wayland"}))
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "postscript-font-names",
+                                              "postscript-print-size", "qt-offscreen-contexts", "quiet-event-reader",
+                                              "scene-reading-limits", "selection-highlight", "startup-failure",
+                                              "x11-on-wayland"}))
         << program.err();
 }
 
@@ -191,14 +192,18 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
 TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOneLine)
 {
     const std::string measured = " is not a version it was measured on (4.0.0, 4.0.3)";
+    const std::string measuredOnFourZeroZero = " is not a version it was measured on (4.0.0)";
     VirtualDisplay display;
     struct Case {
         std::string name;
         std::vector<std::string> leftOut;
     };
-    for (const Case &c : {Case{"key-scaling", {"scene-reading-limits", "selection-highlight"}},
-                          Case{"node-finder", {"scene-reading-limits"}},
-                          Case{"offscreen-decal", {"scene-reading-limits", "selection-highlight", "qt-offscreen-contexts"}}}) {
+    const std::vector<std::string> windowed = {"scene-reading-limits", "postscript-font-names", "postscript-print-size",
+                                               "selection-highlight"};
+    std::vector<std::string> offscreen = windowed;
+    offscreen.push_back("qt-offscreen-contexts");
+    for (const Case &c : {Case{"key-scaling", windowed}, Case{"node-finder", {"scene-reading-limits"}},
+                          Case{"offscreen-decal", offscreen}}) {
         SCOPED_TRACE(c.name);
         const ProgramEntry entry = manifestEntry(c.name);
         RunOptions options{.arguments = entry.arguments,
@@ -217,7 +222,8 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         for (const std::string &fix : c.leftOut) {
             std::string line = c.name + ": platform fix " + fix + " left out: ";
             if (fix == "qt-offscreen-contexts") line += "written for Coin 4.0.0's offscreen context record, and ";
-            expected.push_back(line + "Coin 4.0.2" + measured);
+            const bool fromFourZeroZero = fix.rfind("postscript-", 0) == 0;
+            expected.push_back(line + "Coin 4.0.2" + (fromFourZeroZero ? measuredOnFourZeroZero : measured));
         }
         EXPECT_EQ(fixLines(*program, c.name), expected);
         if (c.name == "offscreen-decal") {

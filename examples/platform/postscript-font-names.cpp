@@ -33,6 +33,8 @@
 // "Times-Roman" "Times:roman". Any other name, and the font node's own
 // field, stays as it is: a scene written out still names "Helvetica-Bold".
 
+#include "fixes.h"
+
 #include <Inventor/SbName.h>
 #include <Inventor/elements/SoFontNameElement.h>
 
@@ -42,6 +44,14 @@
 #include <string>
 
 namespace {
+
+const char *const fix = "postscript-font-names";
+
+// The Coin versions on which a PostScript face name was measured to load
+// the family's regular face.
+const char *const measuredVersions = "4.0.0";
+
+const char *const symbol = "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName";
 
 // The fontconfig constant of a PostScript face word, or nullptr.
 const char *fontconfigConstant(const std::string &word)
@@ -72,12 +82,45 @@ std::string inFontconfigSyntax(const std::string &name)
     return result;
 }
 
+using Set = void (*)(SoState *, SoNode *, SbName);
+
+// The toolkit's own SoFontNameElement::set, and whether this file's stands
+// in for it in this run; decided once, before main.
+struct Decision {
+    Set toolkit = nullptr;
+    bool inForce = false;
+};
+
+const Decision &decision()
+{
+    static const Decision d = [] {
+        Decision d;
+        d.toolkit = reinterpret_cast<Set>(dlsym(RTLD_NEXT, symbol));
+        if (!platform::fixWanted(fix)) return d;
+        const std::string version = platform::coinVersion();
+        if (!platform::measuredOn(version, measuredVersions))
+            platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        else if (!d.toolkit)
+            platform::fixLeftOut(fix, std::string("the toolkit's own ") + symbol + " is not found");
+        else if (!platform::coinCallsThroughRelocation(symbol))
+            platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + symbol +
+                                          " do not reach it (a Coin linked with -Bsymbolic-functions makes them inside itself)");
+        else {
+            d.inForce = true;
+            platform::fixInForce(fix, "Coin " + version + ", the toolkit calls " + symbol + " through its relocations");
+        }
+        return d;
+    }();
+    return d;
+}
+
+[[maybe_unused]] const bool decided = (decision(), true);
+
 } // namespace
 
 void SoFontNameElement::set(SoState *const state, SoNode *const node, const SbName name)
 {
-    using Set = void (*)(SoState *, SoNode *, SbName);
-    static const Set toolkit = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName"));
-    if (!toolkit) return;
-    toolkit(state, node, SbName(inFontconfigSyntax(name.getString()).c_str()));
+    const Decision &d = decision();
+    if (!d.toolkit) return;
+    d.toolkit(state, node, d.inForce ? SbName(inFontconfigSyntax(name.getString()).c_str()) : name);
 }

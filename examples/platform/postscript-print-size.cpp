@@ -29,12 +29,72 @@
 // its pixels make at that resolution. Everywhere else, the program's own
 // calls included, getScreenPixelsPerInch answers the screen's.
 
+#include "fixes.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOffscreenRenderer.h>
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
+
+const char *const fix = "postscript-print-size";
+
+// The Coin versions on which a print was measured to be laid out at the
+// screen's pixels per inch.
+const char *const measuredVersions = "4.0.0";
+
+const char *const getSymbol = "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv";
+const char *const writeSymbol = "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f";
+
+using Get = float (*)();
+using Write = SbBool (*)(const SoOffscreenRenderer *, FILE *, const SbVec2f &);
+
+// The toolkit's own two functions, and whether this file's stand in for
+// them in this run; decided once, before main.
+struct Decision {
+    Get get = nullptr;
+    Write write = nullptr;
+    bool inForce = false;
+};
+
+const Decision &decision()
+{
+    static const Decision d = [] {
+        Decision d;
+        d.get = reinterpret_cast<Get>(dlsym(RTLD_NEXT, getSymbol));
+        d.write = reinterpret_cast<Write>(dlsym(RTLD_NEXT, writeSymbol));
+        if (!platform::fixWanted(fix)) return d;
+        const std::string version = platform::coinVersion();
+        if (!platform::measuredOn(version, measuredVersions)) {
+            platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+            return d;
+        }
+        for (const char *symbol : {writeSymbol, getSymbol}) {
+            if (!(symbol == writeSymbol ? reinterpret_cast<void *>(d.write) : reinterpret_cast<void *>(d.get))) {
+                platform::fixLeftOut(fix, std::string("the toolkit's own ") + symbol + " is not found");
+                return d;
+            }
+            // The toolkit's writers of PostScript call the one, and it the
+            // other, from inside the library.
+            if (!platform::coinCallsThroughRelocation(symbol)) {
+                platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + symbol +
+                                              " do not reach it (a Coin linked with -Bsymbolic-functions makes them "
+                                              "inside itself)");
+                return d;
+            }
+        }
+        d.inForce = true;
+        platform::fixInForce(fix, "Coin " + version + ", the toolkit calls " + writeSymbol + " and " + getSymbol +
+                                      " through its relocations");
+        return d;
+    }();
+    return d;
+}
+
+[[maybe_unused]] const bool decided = (decision(), true);
 
 // The resolution of the print being written on this thread; 0 while none is.
 thread_local float printPixelsPerInch = 0;
@@ -43,21 +103,19 @@ thread_local float printPixelsPerInch = 0;
 
 float SoOffscreenRenderer::getScreenPixelsPerInch(void)
 {
-    using Get = float (*)();
-    static const Get toolkit = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"));
     if (printPixelsPerInch > 0) return printPixelsPerInch;
+    const Get toolkit = decision().get;
     return toolkit ? toolkit() : 72.0f;
 }
 
 SbBool SoOffscreenRenderer::writeToPostScript(FILE *fp, const SbVec2f &printsize) const
 {
-    using Write = SbBool (*)(const SoOffscreenRenderer *, FILE *, const SbVec2f &);
-    static const Write toolkit =
-        reinterpret_cast<Write>(dlsym(RTLD_NEXT, "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f"));
-    if (!toolkit) return FALSE;
+    const Decision &d = decision();
+    if (!d.write) return FALSE;
+    if (!d.inForce) return d.write(this, fp, printsize);
     const float before = printPixelsPerInch;
     printPixelsPerInch = getViewportRegion().getPixelsPerInch();
-    const SbBool written = toolkit(this, fp, printsize);
+    const SbBool written = d.write(this, fp, printsize);
     printPixelsPerInch = before;
     return written;
 }

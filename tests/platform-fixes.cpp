@@ -11,6 +11,8 @@
 
 #include "harness.h"
 
+#include "../examples/platform/fixes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 using namespace examples;
@@ -192,7 +195,6 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
 TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOneLine)
 {
     const std::string measured = " is not a version it was measured on (4.0.0, 4.0.3)";
-    const std::string measuredOnFourZeroZero = " is not a version it was measured on (4.0.0)";
     VirtualDisplay display;
     struct Case {
         std::string name;
@@ -222,13 +224,36 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         for (const std::string &fix : c.leftOut) {
             std::string line = c.name + ": platform fix " + fix + " left out: ";
             if (fix == "qt-offscreen-contexts") line += "written for Coin 4.0.0's offscreen context record, and ";
-            const bool fromFourZeroZero = fix.rfind("postscript-", 0) == 0;
-            expected.push_back(line + "Coin 4.0.2" + (fromFourZeroZero ? measuredOnFourZeroZero : measured));
+            expected.push_back(line + "Coin 4.0.2" + measured);
         }
         EXPECT_EQ(fixLines(*program, c.name), expected);
         if (c.name == "offscreen-decal") {
             EXPECT_EQ(program->out(), "Could not generate texture map\n");
         }
+    }
+}
+
+// The fixes that stand in for a function the toolkit calls from inside
+// itself go in only where those calls go through the library's dynamic
+// relocations. The same library, calling its own function, read as linked
+// as usual and as linked with -Bsymbolic-functions; and the toolkit's own
+// calls of the functions the fixes stand in for, in the Coin this runs on.
+TEST(CallsThroughRelocation, TellsACallThatCanBeTakenFromOneBoundInsideTheLibrary)
+{
+    for (const char *path : {EXAMPLES_CALLS_IMPORTED, EXAMPLES_CALLS_BOUND}) {
+        ASSERT_NE(dlopen(path, RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
+    }
+    const std::string imported = std::filesystem::path(EXAMPLES_CALLS_IMPORTED).filename();
+    const std::string bound = std::filesystem::path(EXAMPLES_CALLS_BOUND).filename();
+    EXPECT_TRUE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCallee"));
+    EXPECT_FALSE(platform::callsThroughRelocation(bound.c_str(), "examplesFixtureCallee"));
+    // A function the library defines but never calls; no library by the name.
+    EXPECT_FALSE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCaller"));
+    EXPECT_FALSE(platform::callsThroughRelocation("libNoSuchLibrary.so", "examplesFixtureCallee"));
+    for (const char *symbol : {"_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName",
+                               "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f",
+                               "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"}) {
+        EXPECT_TRUE(platform::coinCallsThroughRelocation(symbol)) << symbol;
     }
 }
 

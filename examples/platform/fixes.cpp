@@ -108,8 +108,8 @@ bool measuredOn(const std::string &version, const std::string &measured)
 namespace {
 
 struct RelocationSearch {
-    const char *symbol;
-    bool foundCoin = false, found = false;
+    const char *library, *symbol;
+    bool foundLibrary = false, found = false;
 };
 
 // A dynamic section's address entries, as the dynamic linker leaves them:
@@ -120,18 +120,18 @@ ElfW(Addr) dynamicAddress(const dl_phdr_info *object, ElfW(Addr) value)
     return value < object->dlpi_addr ? value + object->dlpi_addr : value;
 }
 
-bool isCoin(const char *path)
+bool named(const char *path, const char *library)
 {
     const char *base = std::strrchr(path, '/');
     base = base ? base + 1 : path;
-    return std::strncmp(base, "libCoin.so", 10) == 0;
+    return std::strncmp(base, library, std::strlen(library)) == 0;
 }
 
 int searchObject(dl_phdr_info *object, size_t, void *data)
 {
     auto *search = static_cast<RelocationSearch *>(data);
-    if (!object->dlpi_name || !isCoin(object->dlpi_name)) return 0;
-    search->foundCoin = true;
+    if (!object->dlpi_name || !named(object->dlpi_name, search->library)) return 0;
+    search->foundLibrary = true;
     const ElfW(Dyn) *dynamic = nullptr;
     for (int i = 0; i < object->dlpi_phnum; ++i)
         if (object->dlpi_phdr[i].p_type == PT_DYNAMIC)
@@ -178,11 +178,13 @@ int searchObject(dl_phdr_info *object, size_t, void *data)
 
 } // namespace
 
-bool coinCallsThroughRelocation(const char *symbol)
+bool callsThroughRelocation(const char *library, const char *symbol)
 {
-    RelocationSearch search{symbol};
+    RelocationSearch search{library, symbol};
     dl_iterate_phdr(searchObject, &search);
-    return search.foundCoin && search.found;
+    return search.foundLibrary && search.found;
 }
+
+bool coinCallsThroughRelocation(const char *symbol) { return callsThroughRelocation("libCoin.so", symbol); }
 
 } // namespace platform

@@ -60,6 +60,10 @@ bool measuredOn(const std::string &version, const std::string &measured);
 // do nothing there. FALSE too when no loaded library is Coin's.
 bool coinCallsThroughRelocation(const char *symbol);
 
+// The same for the first loaded library whose file name begins with
+// LIBRARY ("libCoin.so").
+bool callsThroughRelocation(const char *library, const char *symbol);
+
 } // namespace platform
 
 #endif // EXAMPLES_PLATFORM_FIXES_H

@@ -49,7 +49,7 @@ const char *const fix = "postscript-font-names";
 
 // The Coin versions on which a PostScript face name was measured to load
 // the family's regular face.
-const char *const measuredVersions = "4.0.0";
+const char *const measuredVersions = "4.0.0, 4.0.3";
 
 const char *const symbol = "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName";
 

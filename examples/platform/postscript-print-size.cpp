@@ -44,7 +44,7 @@ const char *const fix = "postscript-print-size";
 
 // The Coin versions on which a print was measured to be laid out at the
 // screen's pixels per inch.
-const char *const measuredVersions = "4.0.0";
+const char *const measuredVersions = "4.0.0, 4.0.3";
 
 const char *const getSymbol = "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv";
 const char *const writeSymbol = "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f";

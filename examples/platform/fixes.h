@@ -52,9 +52,9 @@ std::string coinVersion();
 bool measuredOn(const std::string &version, const std::string &measured);
 
 // Whether the loaded Coin library calls SYMBOL (a function's linker name,
-// "_ZN4SoDB4initEv") through one of its dynamic relocations, its PLT or GOT
-// entries, so that a definition of the same name in the program takes
-// those calls. A Coin linked with -Bsymbolic-functions binds the calls of
+// "_ZN4SoDB4initEv") through one of its dynamic relocations (a PLT or GOT
+// entry, or a pointer in a virtual table), so that a definition of the
+// same name in the program takes those calls. A Coin linked with -Bsymbolic-functions binds the calls of
 // its own functions inside itself, and has no relocation that names them:
 // a fix that stands in for a non-virtual function the toolkit calls would
 // do nothing there. FALSE too when no loaded library is Coin's.

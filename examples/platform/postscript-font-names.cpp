@@ -21,7 +21,28 @@
 // in the regular face, not the bold one its font part names; the letters
 // REX on the dish of inspect-model are regular too. The test
 // ScaleBeam.TheLabelIsDrawnInTheBoldFaceItsFontNames, in
-// tests/node-kits.cpp, fails.
+// tests/node-kits.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// postscript-font-names leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12, fontconfig 2.14.1) and Coin
+// 4.0.3 (Debian 13, fontconfig 2.15.0): on both, without it, scale-beam's
+// label is drawn with the strokes of Nimbus Sans Regular. It is in force
+// only on those versions, and on any other left out, with one line on
+// standard error.
+//
+// It works only while the toolkit's calls reach it: the font nodes call
+// SoFontNameElement::set from inside the Coin library, a plain function
+// call that the dynamic linker sends to the program's definition only when
+// the library makes it through its PLT, by name. A Coin linked with
+// -Bsymbolic-functions binds it inside itself. So before main this file
+// looks for the function's name among the loaded Coin's dynamic
+// relocations (platform::coinCallsThroughRelocation); where none names it,
+// the fix is left out with one line. Measured with Coin 4.0.3 built from
+// Debian's source with -Wl,-Bsymbolic-functions: its relocations do not
+// name the function, scale-beam says "platform fix postscript-font-names
+// left out: the toolkit's calls of ... do not reach it", and draws its
+// label regular, as the toolkit does; Debian's own builds of 4.0.0 and
+// 4.0.3 call it through their PLT.
 //
 // This file is linked into every windowed program. It stands in for the
 // toolkit's SoFontNameElement::set, through which a font node hands its

@@ -19,7 +19,28 @@
 // Ghostscript at the screen's resolution: the page is three quarters of the
 // window's size. The test
 // PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
-// in tests/offscreen-rendering.cpp, fails.
+// in tests/offscreen-rendering.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// postscript-print-size leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// on both, without it, the print is 237 x 194 points at "/image_dpi
+// 100.037". It is in force only on those versions, and on any other left
+// out, with one line on standard error.
+//
+// It works only while the toolkit's calls reach it: the renderer's other
+// PostScript writers call writeToPostScript(FILE *, const SbVec2f &), and
+// it calls getScreenPixelsPerInch, from inside the Coin library, plain
+// function calls that the dynamic linker sends to the program's
+// definitions only when the library makes them through its PLT, by name.
+// A Coin linked with -Bsymbolic-functions binds them inside itself. So
+// before main this file looks for both names among the loaded Coin's
+// dynamic relocations (platform::coinCallsThroughRelocation); where either
+// is missing, the fix is left out with one line. Measured with Coin 4.0.3
+// built from Debian's source with -Wl,-Bsymbolic-functions: its
+// relocations name neither, postscript-dump says "platform fix
+// postscript-print-size left out: the toolkit's calls of ... do not reach
+// it", and prints at the screen's resolution, as the toolkit does; Debian's
+// own builds of 4.0.0 and 4.0.3 call both through their PLT.
 //
 // This file is linked into every windowed program. It stands in for
 // writeToPostScript(FILE *, const SbVec2f &), through which every one of

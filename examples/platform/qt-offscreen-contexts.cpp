@@ -14,7 +14,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
-#include <QtGui/QOpenGLFramebufferObject>
+// Qt 5 has the framebuffer object in QtGui, Qt 6 in QtOpenGL.
+#include <QOpenGLFramebufferObject>
 
 #include <Inventor/C/basic.h>
 #include <Inventor/C/glue/gl.h>

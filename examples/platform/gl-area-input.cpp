@@ -20,7 +20,7 @@
 // duck-pair swapped its ducks three times for two clicks.
 //
 // To see it without this file: move it out of examples/platform, rebuild
-// against the toolkit's Qt 6 build, and run tests/lessons/draggers-and-manipulators.cpp
+// against the toolkit's Qt 6 build, and run tests/lessons/manipulators.cpp
 // (HandleSwap: "Escape did not switch the viewer to picking mode"),
 // tests/lessons/node-kits.cpp (ScaleBeam: "the beam did not turn") or
 // tests/lessons/engine-networks.cpp (DuckPair: "after a double press").

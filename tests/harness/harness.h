@@ -247,6 +247,9 @@ double meanRow(const Picture &picture, const ColourTest &colour);
 // A point well inside the pixels of one colour: the one nearest the middle
 // of their bounds whose whole neighbourhood (margin pixels) has that colour.
 std::optional<std::pair<int, int>> inside(const Picture &picture, const ColourTest &colour, int margin = 6);
+// The share of the pixels around a point (a square of 2 * r + 1) that pass
+// a test.
+double fractionAround(const Picture &picture, std::pair<int, int> at, int r, const ColourTest &test);
 // The shape's pixels lie wholly inside the picture, clear of its edges, with
 // their middle near its middle.
 void expectWholeAndCentred(const Picture &picture, const ColourTest &colour, const std::string &what);
@@ -564,6 +567,9 @@ struct Pick {
     std::string tailType() const { return path.empty() ? "" : path.back().type; }
     std::string describe() const;  // "nothing", or the path's types
 };
+// Whether a press at the pixel of the GL area would land on a node of the
+// type (a dragger's geometry lies below the dragger in the picked path).
+bool pressHits(Program &program, std::pair<int, int> at, const std::string &type);
 // A selected path, from below its selection node down.
 struct SelectedPath {
     std::vector<PickedNode> nodes;

@@ -357,4 +357,9 @@ Picture withDrag(const Picture &p, int x0, int y0, int x1, int y1)
     return Picture(p.width(), p.height(), std::move(rgb));
 }
 
+double fractionAround(const Picture &picture, std::pair<int, int> at, int r, const ColourTest &test)
+{
+    return picture.fraction({at.first - r, at.second - r, 2 * r + 1, 2 * r + 1}, test);
+}
+
 } // namespace examples

@@ -382,4 +382,12 @@ void enterPickingMode(Program &program, const Window &window)
         throw HarnessFailure("Escape did not switch the viewer to picking mode");
 }
 
+bool pressHits(Program &program, std::pair<int, int> at, const std::string &type)
+{
+    Pick pick = program.pickAt(at.first, at.second);
+    for (const auto &node : pick.path)
+        if (node.type == type) return true;
+    return false;
+}
+
 } // namespace examples

@@ -183,10 +183,10 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "postscript-font-names",
-                                              "postscript-print-size", "qt-offscreen-contexts", "quiet-event-reader",
-                                              "scene-reading-limits", "selection-highlight", "startup-failure",
-                                              "x11-on-wayland"}))
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "gl-area-size", "interactive-buffer",
+                                              "postscript-font-names", "postscript-print-size", "qt-offscreen-contexts",
+                                              "quad-buffer-stereo", "quiet-event-reader", "scene-reading-limits",
+                                              "selection-highlight", "startup-failure", "x11-on-wayland"}))
         << program.err();
 }
 

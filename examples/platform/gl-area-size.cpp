@@ -15,7 +15,10 @@
 // that and fails without it (EXAMPLES_PLATFORM_FIXES_OFF=gl-area-size leaves
 // it out without a rebuild).
 //
-// Versions: VERSIONS_GO_HERE
+// Versions: needed with Qt 5.15.8 (Debian 12: SoQt 1.6.0) and Qt 5.15.15
+// (Debian 13: SoQt 1.6.3), where that test fails without it: the area is
+// never laid out larger than 100 x 100. In force on Qt 5.15; on another Qt
+// it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize

@@ -20,12 +20,15 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Draw Styles, Render Buffer Type, interactive, then drag across the shape:
-// it does not turn. tests/viewer-menus.cpp (InspectShapeShowsEveryDragWith
-// EachRenderBuffer) fails without this file
+// it does not turn. tests/viewer-menus.cpp fails without this file: its
+// drag with each render buffer does not show with interactive
 // (EXAMPLES_PLATFORM_FIXES_OFF=interactive-buffer leaves it out without a
 // rebuild).
 //
-// Versions: VERSIONS_GO_HERE
+// Versions: needed with SoQt 1.6.0 on Qt 5.15.8 (Debian 12) and SoQt 1.6.3
+// on Qt 5.15.15 (Debian 13), where that test's first interactive drag does
+// not show without it. In force only with those SoQt versions on Qt 5.15;
+// on any other it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the mouse events sent to

@@ -20,13 +20,16 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, Quad buffer: the program ends with SIGSEGV.
-// tests/viewer-menus.cpp (InspectShapeRefusesQuadBufferStereoWithoutAStereo
-// Display, InspectShapeRebuildsForQuadBufferStereoOnlyOnceThePressIsHandled,
-// EveryMenuChoice/StereoQuadBuffer) fails without this file
+// tests/viewer-menus.cpp fails without this file: its three runs that
+// choose Quad buffer end there
 // (EXAMPLES_PLATFORM_FIXES_OFF=quad-buffer-stereo leaves it out without a
 // rebuild).
 //
-// Versions: VERSIONS_GO_HERE
+// Versions: needed with SoQt 1.6.0 on Qt 5.15.8 (Debian 12) and SoQt 1.6.3
+// on Qt 5.15.15 (Debian 13): without it each of those runs ends with
+// SIGSEGV at the choice. In force only with those SoQt versions on Qt
+// 5.15; on any other it is left out, with one line on standard error, and
+// every request goes to the toolkit as it is.
 //
 // This file is linked into every windowed program. It stands in for
 // SoQtViewer::setStereoType and hands every request to the toolkit's own,

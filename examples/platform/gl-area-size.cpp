@@ -64,6 +64,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!decided && event->type() == QEvent::Show && isGLArea(watched)) decide(static_cast<QWidget *>(watched));
+        if (decided && !inForce) return false;
         if (event->type() != QEvent::Resize || !isGLArea(watched)) return false;
         QWidget *area = static_cast<QWidget *>(watched);
         if (!event->spontaneous()) {
@@ -73,7 +74,7 @@ protected:
         } else {
             // The window system changed it: put back what the toolkit chose,
             // once this event has been handled.
-            if (!inForce) return false;
+            if (!inForce) return false;  // not decided yet: the window is not up
             QRect chosen = area->property(chosenGeometry).toRect();
             QPointer<QWidget> guarded = area;
             if (chosen.isValid() && chosen != area->geometry())

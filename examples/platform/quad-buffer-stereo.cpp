@@ -50,7 +50,9 @@
 // It works only while the menu's calls reach it: the menu calls
 // setStereoType from inside the SoQt library, a plain function call that
 // the dynamic linker sends to the program's definition only when the
-// library makes it through its PLT, by name (Debian's builds of SoQt do).
+// library makes it through its PLT, by name: Debian's builds of SoQt 1.6.0
+// and 1.6.3 do (readelf -r shows a JUMP_SLOT relocation for it in both). A
+// library linked with -Bsymbolic-functions binds such a call inside itself.
 // So before main this file also looks for the function's name among the
 // loaded SoQt's dynamic relocations (platform::callsThroughRelocation);
 // where none names it, the fix is left out with one line, and every

@@ -1,4 +1,6 @@
-// fixes.cpp - the register of platform fixes; see fixes.h.
+// fixes.cpp - the register of platform fixes; see fixes.h. It mends
+// nothing itself: tests/platform-fixes.cpp (PlatformFixes,
+// CallsThroughRelocation) holds what it says and decides.
 //
 // Fixes decide before main, from the static initialisers of their files, so
 // everything here is made on first use, whatever order those run in.

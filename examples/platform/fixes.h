@@ -15,7 +15,8 @@
 //   the Qt ones as the application starts, and some at their first use
 //   (qt-offscreen-contexts when a program calls it, stencil-bitmap at the
 //   first stencil bitmap, once Mesa's version can be read, scaled-gl-area
-//   at the first size of an OpenGL area on a scaled screen);
+//   at the first size of an OpenGL area on a scaled screen, gl-area-size
+//   and interactive-buffer when the first OpenGL area is shown);
 // - EXAMPLES_PLATFORM_FIXES_OFF=FIX,FIX,... leaves the named fixes out, as
 //   if their files were moved out of examples/platform, to see the
 //   toolkit's own behaviour without a rebuild.

@@ -10,16 +10,27 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start a window manager on a private server, stop it (kill -STOP) while a
 // program opens its window, and let it go on: `xwininfo -root -tree` then
-// shows the program's OpenGL area at 100x30 (examples/platform/README.md has the commands).
-// tests/suite/platform-fixes.cpp (StalledWindowManager) stops the window
-// manager while first-shape and inspect-shape open their windows, and fails
-// without this file: the window shows no whole red cone.
+// shows the program's OpenGL area at 100x30 (examples/platform/README.md has
+// the commands). tests/suite/platform-fixes.cpp (StalledWindowManager) does just
+// that and fails without it (EXAMPLES_PLATFORM_FIXES_OFF=gl-area-size leaves
+// it out without a rebuild).
+//
+// Versions: needed with Qt 5.15.8 (Debian 12: SoQt 1.6.0) and Qt 5.15.15
+// (Debian 13: SoQt 1.6.3), where that test fails without it: the area is
+// never laid out larger than 100 x 100. In force on Qt 5.15; on another Qt
+// it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize
 // events. It remembers the size the toolkit gives an area; when the window
 // system, not the toolkit, then changes it, the area is given back the size
-// the toolkit chose, and the toolkit redraws it at its proper size.
+// the toolkit chose, and the toolkit redraws it at its proper size. It
+// decides when the first OpenGL area is shown: only if the size the toolkit
+// gave that area reached the filter first is there a size to give back, and
+// the fix goes in; otherwise it is left out, with one line on standard
+// error, and changes nothing.
+
+#include "fixes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -29,7 +40,14 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
+#include <string>
+
 namespace {
+
+const char *const fix = "gl-area-size";
+
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "5.15";
 
 // The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
 // Qt 6. Asked by class name, so one build of this file needs neither.
@@ -45,6 +63,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!decided && event->type() == QEvent::Show && isGLArea(watched)) decide(static_cast<QWidget *>(watched));
+        if (decided && !inForce) return false;
         if (event->type() != QEvent::Resize || !isGLArea(watched)) return false;
         QWidget *area = static_cast<QWidget *>(watched);
         if (!event->spontaneous()) {
@@ -54,6 +74,7 @@ protected:
         } else {
             // The window system changed it: put back what the toolkit chose,
             // once this event has been handled.
+            if (!inForce) return false;  // not decided yet: the window is not up
             QRect chosen = area->property(chosenGeometry).toRect();
             QPointer<QWidget> guarded = area;
             if (chosen.isValid() && chosen != area->geometry())
@@ -66,10 +87,32 @@ protected:
 
 private:
     static constexpr const char *chosenGeometry = "examplesChosenGeometry";
+
+    // The first OpenGL area shown: the size the toolkit gave it must have
+    // come through here, or this filter does not see what it mends.
+    void decide(QWidget *area)
+    {
+        decided = true;
+        const QRect chosen = area->property(chosenGeometry).toRect();
+        if (!chosen.isValid()) {
+            platform::fixLeftOut(fix, "the size the toolkit gives its OpenGL area does not reach it");
+            return;
+        }
+        inForce = true;
+        platform::fixInForce(fix, std::string("Qt ") + qVersion() + ", the toolkit's OpenGL area sized " +
+                                      std::to_string(chosen.width()) + " x " + std::to_string(chosen.height()) +
+                                      " before it shows, and kept so");
+    }
+    bool decided = false, inForce = false;
 };
 
 void installKeepGLAreaSize()
 {
+    if (!platform::fixWanted(fix)) return;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new KeepGLAreaSize(application));
 }

@@ -20,7 +20,15 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Draw Styles, Render Buffer Type, interactive, then drag across the shape:
-// it does not turn. tests/lessons/viewer-menus.cpp fails without this file.
+// it does not turn. tests/lessons/viewer-menus.cpp fails without this file: its
+// drag with each render buffer does not show with interactive
+// (EXAMPLES_PLATFORM_FIXES_OFF=interactive-buffer leaves it out without a
+// rebuild).
+//
+// Versions: needed with SoQt 1.6.0 on Qt 5.15.8 (Debian 12) and SoQt 1.6.3
+// on Qt 5.15.15 (Debian 13), where that test's first interactive drag does
+// not show without it. In force only with those SoQt versions on Qt 5.15;
+// on any other it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the mouse events sent to
@@ -29,8 +37,15 @@
 // getGLWidget, beside it in the same parent) is handed to that area instead,
 // at the same place on the screen, so the viewer sees the drag it started.
 // Where the toolkit keeps the area under the mouse as its own, as it does
-// for every other choice, nothing is changed.
+// for every other choice, nothing is changed. It decides when the first
+// OpenGL area is shown: only if that area's toolkit component is found
+// from it, and keeps it or another area beside it in the same parent as
+// its own, can mouse events be handed on, and the fix goes in; otherwise
+// it is left out, with one line on standard error, and changes nothing.
 
+#include "fixes.h"
+
+#include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/SoQtComponent.h>
 #include <Inventor/Qt/SoQtGLWidget.h>
 
@@ -39,7 +54,15 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
 
+#include <string>
+
 namespace {
+
+const char *const fix = "interactive-buffer";
+
+// The versions this was measured to be needed on.
+const char *const measuredSoQt = "1.6.0, 1.6.3";
+const char *const measuredQt = "5.15";
 
 // The toolkit component an OpenGL area belongs to: the nearest widget
 // above it that the toolkit knows as a component's.
@@ -60,6 +83,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!decided && event->type() == QEvent::Show && watched->inherits("QGLWidget"))
+            decide(static_cast<QWidget *>(watched));
+        if (!inForce) return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -88,10 +114,36 @@ protected:
 
 private:
     bool handing = false;  // the event being handed on passes through here too
+
+    // The first OpenGL area shown: its component must be found from it, and
+    // keep as its own this area or one beside it, as SoQt does measured.
+    void decide(QWidget *area)
+    {
+        decided = true;
+        SoQtGLWidget *component = componentOf(area);
+        QWidget *current = component ? component->getGLWidget() : nullptr;
+        if (!current || (current != area && current->parentWidget() != area->parentWidget())) {
+            platform::fixLeftOut(fix, std::string("SoQt ") + SoQt::getVersionString() +
+                                          " does not keep its OpenGL areas as measured: no component of the area "
+                                          "shown first holds it or one beside it");
+            return;
+        }
+        inForce = true;
+        platform::fixInForce(fix, std::string("SoQt ") + SoQt::getVersionString() + " on Qt " + qVersion() +
+                                      ", its OpenGL areas kept side by side in their component");
+    }
+    bool decided = false, inForce = false;
 };
 
 void installHandMouseToTheViewersArea()
 {
+    if (!platform::fixWanted(fix)) return;
+    const std::string soqt = SoQt::getVersionString(), qt = qVersion();
+    if (!platform::measuredOn(soqt, measuredSoQt) || !platform::measuredOn(qt, measuredQt)) {
+        platform::fixLeftOut(fix, "SoQt " + soqt + " on Qt " + qt + " is not a version it was measured on (SoQt " +
+                                      measuredSoQt + ", Qt " + measuredQt + ")");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new HandMouseToTheViewersArea(application));
 }

@@ -20,7 +20,16 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, Quad buffer: the program ends with SIGSEGV.
-// tests/lessons/viewer-menus.cpp fails without this file.
+// tests/lessons/viewer-menus.cpp fails without this file: its three runs that
+// choose Quad buffer end there
+// (EXAMPLES_PLATFORM_FIXES_OFF=quad-buffer-stereo leaves it out without a
+// rebuild).
+//
+// Versions: needed with SoQt 1.6.0 on Qt 5.15.8 (Debian 12) and SoQt 1.6.3
+// on Qt 5.15.15 (Debian 13): without it each of those runs ends with
+// SIGSEGV at the choice. In force only with those SoQt versions on Qt
+// 5.15; on any other it is left out, with one line on standard error, and
+// every request goes to the toolkit as it is.
 //
 // This file is linked into every windowed program. It stands in for
 // SoQtViewer::setStereoType and hands every request to the toolkit's own,
@@ -37,7 +46,21 @@
 //   as the menu does after a refused choice.
 // A request from the program's own code, outside a menu, goes to the
 // toolkit at once, as without this file.
+//
+// It works only while the menu's calls reach it: the menu calls
+// setStereoType from inside the SoQt library, a plain function call that
+// the dynamic linker sends to the program's definition only when the
+// library makes it through its PLT, by name: Debian's builds of SoQt 1.6.0
+// and 1.6.3 do (readelf -r shows a JUMP_SLOT relocation for it in both). A
+// library linked with -Bsymbolic-functions binds such a call inside itself.
+// So before main this file also looks for the function's name among the
+// loaded SoQt's dynamic relocations (platform::callsThroughRelocation);
+// where none names it, the fix is left out with one line, and every
+// request goes to the toolkit as it is.
 
+#include "fixes.h"
+
+#include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 
 #include <QtCore/QPointer>
@@ -53,17 +76,56 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 namespace {
+
+const char *const fix = "quad-buffer-stereo";
+
+// The versions this was measured to be needed on.
+const char *const measuredSoQt = "1.6.0, 1.6.3";
+const char *const measuredQt = "5.15";
+
+const char *const symbol = "_ZN10SoQtViewer13setStereoTypeENS_10StereoTypeE";
 
 using SetStereoType = SbBool (*)(SoQtViewer *, SoQtViewer::StereoType);
 
 SetStereoType toolkitSetStereoType()
 {
-    static const SetStereoType toolkit =
-        reinterpret_cast<SetStereoType>(dlsym(RTLD_NEXT, "_ZN10SoQtViewer13setStereoTypeENS_10StereoTypeE"));
+    static const SetStereoType toolkit = reinterpret_cast<SetStereoType>(dlsym(RTLD_NEXT, symbol));
     return toolkit;
 }
+
+// Whether this file's setStereoType stands in for the toolkit's in this
+// run; decided once, before main.
+bool inForce()
+{
+    static const bool decided = [] {
+        if (!platform::fixWanted(fix)) return false;
+        const std::string soqt = SoQt::getVersionString(), qt = qVersion();
+        if (!platform::measuredOn(soqt, measuredSoQt) || !platform::measuredOn(qt, measuredQt)) {
+            platform::fixLeftOut(fix, "SoQt " + soqt + " on Qt " + qt + " is not a version it was measured on (SoQt " +
+                                          measuredSoQt + ", Qt " + measuredQt + ")");
+            return false;
+        }
+        if (!toolkitSetStereoType()) {
+            platform::fixLeftOut(fix, std::string("the toolkit's own ") + symbol + " is not found");
+            return false;
+        }
+        if (!platform::callsThroughRelocation("libSoQt.so", symbol)) {
+            platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + symbol +
+                                          " do not reach it (a SoQt linked with -Bsymbolic-functions makes them "
+                                          "inside itself)");
+            return false;
+        }
+        platform::fixInForce(fix, "SoQt " + soqt + " on Qt " + qt + ", the toolkit calls " + symbol +
+                                      " through its relocations");
+        return true;
+    }();
+    return decided;
+}
+
+[[maybe_unused]] const bool decided = (inForce(), true);
 
 // Whether the X server the program draws on offers any OpenGL configuration
 // with stereo buffers; asked once.
@@ -118,7 +180,7 @@ SbBool SoQtViewer::setStereoType(SoQtViewer::StereoType type)
         said = true;
         return FALSE;
     }
-    if (type != STEREO_QUADBUFFER || getStereoType() == STEREO_QUADBUFFER) return toolkit(this, type);
+    if (!inForce() || type != STEREO_QUADBUFFER || getStereoType() == STEREO_QUADBUFFER) return toolkit(this, type);
 
     if (!displayOffersStereo()) {
         static bool said = false;

@@ -183,10 +183,10 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "postscript-font-names",
-                                              "postscript-print-size", "qt-offscreen-contexts", "quiet-event-reader",
-                                              "scene-reading-limits", "selection-highlight", "startup-failure",
-                                              "x11-on-wayland"}))
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "gl-area-size", "interactive-buffer",
+                                              "postscript-font-names", "postscript-print-size", "qt-offscreen-contexts",
+                                              "quad-buffer-stereo", "quiet-event-reader", "scene-reading-limits",
+                                              "selection-highlight", "startup-failure", "x11-on-wayland"}))
         << program.err();
 }
 
@@ -234,6 +234,31 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
             EXPECT_EQ(program->out(), "Could not generate texture map\n");
         }
     }
+}
+
+// On a SoQt whose internals they were not measured on, the fixes that lean
+// on them stay out, each saying so in one line, and the viewer shows its
+// scene and closes cleanly on the toolkit's own behaviour.
+TEST(PlatformFixes, OnAnotherSoQtThoseThatLeanOnItsInternalsAreLeftOutEachWithOneLine)
+{
+    VirtualDisplay display;
+    const std::string name = "inspect-shape";
+    Program program(display, name,
+                    {.environment = {{"LD_PRELOAD", EXAMPLES_SOQT_VERSION}, {"EXAMPLES_SOQT_VERSION", "1.6.2"}},
+                     .inspect = false});
+    Window window = program.window(manifestEntry(name).title);
+    Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    EXPECT_GT(picture.fraction(isRed), 0.05) << "the cone is not drawn";
+    window.close();
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    // The lines as said, but for the version of Qt this runs on.
+    std::vector<std::string> said, expected;
+    for (const std::string &line : fixLines(program, name))
+        said.push_back(std::regex_replace(line, std::regex(" on Qt [0-9.]+ "), " on Qt Q "));
+    for (const char *fix : {"quad-buffer-stereo", "interactive-buffer"})
+        expected.push_back(name + ": platform fix " + fix +
+                           " left out: SoQt 1.6.2 on Qt Q is not a version it was measured on (SoQt 1.6.0, 1.6.3, Qt 5.15)");
+    EXPECT_EQ(said, expected);
 }
 
 // The fixes that stand in for a function the toolkit calls from inside

@@ -24,11 +24,16 @@
 //   DataFault       the table of ways a data file lets a program down, and
 //                   the whole run of a program that cannot do without it
 //   manifest        the programs as the build lists them; their headers
+//   SplineCurve     NURBS curves and patches worked out from a scene's
+//   SplinePatch     numbers; ShownProgram, a program with its first picture
+//   trianglesOf     polygon shapes as triangles and as the picture shows
+//   facesSeen       them, face by face, from a SteadyView
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
 // display.cpp, program.cpp, window.cpp, pictures.cpp, animation.cpp (moving
 // pictures), references.cpp (reference pictures), scenes.cpp, data.cpp,
-// manifest.cpp, headers.cpp (a program's opening comment), sanitizers.cpp;
+// manifest.cpp, headers.cpp (a program's opening comment), nurbs.cpp,
+// faces.cpp, sanitizers.cpp;
 // main.cpp is every test program's main. What is loaded into the programs
 // under test is not here but in tests/preload/, built apart.
 //
@@ -38,11 +43,13 @@
 #define EXAMPLES_TEST_HARNESS_H
 
 #include <chrono>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +61,9 @@
 
 #include <gtest/gtest.h>
 
+class SoCoordinate3;
+class SoGroup;
+class SoMFFloat;
 class SoNode;
 class SoSFImage;
 class SoType;
@@ -715,6 +725,125 @@ void expectEndsWithoutWindow(Program &program, const std::string &title, bool in
 // do without its data. Its window's title comes from the manifest; for a
 // scene the reader cannot follow, standard error holds the refusal alone.
 void expectEndsWithoutWindowWhenDataFails(DataFaultKind kind, const std::string &program, const std::string &file);
+
+// nurbs.cpp - NURBS curves and patches worked out from the control points
+// and knots of a dumped scene (the toolkit cuts them into lines and
+// triangles only in an OpenGL context, which a test has not got).
+std::string pointText(const SbVec3f &v);  // "(x, y, z)"
+SbVec3f transformPoint(const SbMatrix &m, const SbVec3f &p);
+std::vector<SbVec3f> pointsOf(const SoCoordinate3 *coordinates);
+std::vector<float> valuesOf(const SoMFFloat &field);
+// The group that holds `shape` in the program's own scene, its complexity
+// and control points (which come before the shape) held to the lesson's;
+// nullptr, with a failure, if there is none or it lacks them.
+SoGroup *nurbsGroup(const SceneDump &dump, SoNode *shape, float complexity, const std::vector<SbVec3f> &points);
+int brightness(Rgb c);  // r + g + b
+// A point of the B-spline of `order` with control points `points` and knot
+// vector `knots` at parameter t (de Boor's algorithm).
+SbVec3f bSpline(const std::vector<SbVec3f> &points, const std::vector<float> &knots, int order, float t);
+// The curve a program shows, as its control points and knots define it, in
+// world coordinates.
+struct SplineCurve {
+    std::vector<SbVec3f> points;
+    std::vector<float> knots;
+    int order = 0;
+    SbMatrix world;
+    float start() const { return knots[order - 1]; }
+    float end() const { return knots[points.size()]; }
+    SbVec3f at(float t) const;
+    std::vector<SbVec3f> samples(int count) const;  // count + 1, start to end
+};
+SplineCurve curveIn(const SceneDump &dump);  // the first curve of the program's scene
+// The patch a program shows, in world coordinates, at the surface
+// parameters (s, t), both 0 to 1; its control points run along s first.
+struct SplinePatch {
+    std::vector<SbVec3f> points;
+    std::vector<float> sKnots, tKnots;
+    int sCount = 0, tCount = 0;
+    SbMatrix world;
+    SbVec3f at(float s, float t) const;
+};
+SplinePatch patchIn(const SceneDump &dump);  // the first surface of the program's scene
+// A running program on a display of its own, its first full picture (saved
+// as LABEL.png, or NAME.png) and its scene as dumped then.
+struct ShownProgram {
+    VirtualDisplay display;
+    Program program;
+    Window window;
+    Picture picture;
+    SceneDump dump;
+    ShownProgram(const std::string &name, RunOptions options = {}, const std::string &label = "");
+    SoGroup *child(int i) const;  // of the program's own root
+    // Where a world point shows in the picture; off the picture if out of view.
+    SbVec2f onScreen(const SbVec3f &world) const;
+    Rgb at(const SbVec2f &p) const;  // clamped to the picture
+    // Whether a pixel within `radius` of p passes `test`.
+    bool near(const SbVec2f &p, int radius, const ColourTest &test) const;
+};
+
+// faces.cpp - polygon shapes as the toolkit cuts them into triangles, and
+// as a viewer's picture shows them, face by face.
+// Bright enough to tell its colour: a face seen almost edge-on is too dark.
+bool isLit(Rgb c);
+// What the viewer's camera sees at a pixel of a picture of the GL area (x
+// to the right, y down), worked out in the test on the dumped scene, which
+// is quick enough to ask of every pixel of a grid: the shape hit, which of
+// its faces and parts, where, and the face's normal there.
+struct FaceHit {
+    const SoNode *shape;
+    int face, part;
+    SbVec3f point, normal;
+};
+std::optional<FaceHit> hitAt(SoNode *dump, const Picture &picture, int x, int y);
+// Pixels of a grid over the picture whose neighbours `d` pixels away are
+// the same face of the same shape: inside a face, clear of its edges.
+struct FaceSample {
+    int x, y;
+    FaceHit hit;
+};
+std::vector<FaceSample> samplesInsideFaces(SoNode *dump, const Picture &picture, int step = 5, int d = 3);
+// The triangles the toolkit makes of the shapes below `root`, with the
+// normal and the diffuse colour at each corner; (-1, -1, -1) where a
+// binding asks for more colours than the material has.
+struct TriangleCorner {
+    SbVec3f point, normal;
+    SbColor colour;
+};
+using ShapeTriangle = std::array<TriangleCorner, 3>;
+std::vector<ShapeTriangle> trianglesOf(SoNode *root);
+// A program's window with its picture drawn, and its scene as dumped then:
+// the same picture before and after the dump, so that it shows the dumped
+// camera's view and not one still being drawn.
+struct SteadyView {
+    Window window;
+    Picture picture;
+    SceneDump dump;
+};
+SteadyView steadyView(Program &program, const std::string &title);
+// Where a point of the scene lands in the picture of a view; fails the test
+// if it is out of sight.
+std::pair<int, int> pixelOf(const SteadyView &view, const SbVec3f &point);
+// The faces as they show on the screen, face by face: how many lit pixels
+// were sampled inside it, how many of them show each of `colours`, and the
+// points of the shape's coordinates that the face was seen to face (one,
+// for a flat face around a point; -1 where it faces none).
+struct FaceSeen {
+    int pixels = 0;
+    std::map<int, int> ofColour;  // index into `colours`: pixels
+    std::set<int> facing;
+};
+std::map<int, FaceSeen> facesSeen(const SteadyView &view, const std::vector<SbColor> &colours);
+// A shape from several sides, turned as a user turns it: dragged down over
+// half the window, which shows it from above, then across, three times,
+// which walks the view round to its back. Each view shows the faces that
+// look its way; together they show all of a star solid's (saved as
+// view-N.png).
+std::vector<SteadyView> viewsAllRound(Program &program, const std::string &title);
+// The star solid of star-solid and star-solid-colours: its window's title,
+// and its twelve colours, face i (or, bound per vertex, point i) in colour
+// i; each serves two faces.
+extern const char *const starTitle;
+extern const SbColor starColours[12];
 
 } // namespace examples
 

@@ -1,5 +1,5 @@
 // nurbs.cpp - NURBS curves and patches worked out from a scene's numbers, and
-// a program of the plank-floor scenes as a test holds it.
+// a running program held with its first full picture and its scene.
 //
 // The toolkit cuts NURBS shapes into lines and triangles only inside an
 // OpenGL context, which the test process has not got. So the tests evaluate

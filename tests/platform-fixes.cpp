@@ -13,6 +13,8 @@
 
 #include "harness.h"
 
+#include "../examples/platform/fixes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <sstream>
 #include <thread>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 using namespace examples;
@@ -180,9 +183,10 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "qt-offscreen-contexts",
-                                              "quiet-event-reader", "scene-reading-limits", "selection-highlight",
-                                              "startup-failure", "x11-on-wayland"}))
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "postscript-font-names",
+                                              "postscript-print-size", "qt-offscreen-contexts", "quiet-event-reader",
+                                              "scene-reading-limits", "selection-highlight", "startup-failure",
+                                              "x11-on-wayland"}))
         << program.err();
 }
 
@@ -199,9 +203,12 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         std::string name;
         std::vector<std::string> leftOut;
     };
-    for (const Case &c : {Case{"key-scaling", {"scene-reading-limits", "selection-highlight"}},
-                          Case{"node-finder", {"scene-reading-limits"}},
-                          Case{"offscreen-decal", {"scene-reading-limits", "selection-highlight", "qt-offscreen-contexts"}}}) {
+    const std::vector<std::string> windowed = {"scene-reading-limits", "postscript-font-names", "postscript-print-size",
+                                               "selection-highlight"};
+    std::vector<std::string> offscreen = windowed;
+    offscreen.push_back("qt-offscreen-contexts");
+    for (const Case &c : {Case{"key-scaling", windowed}, Case{"node-finder", {"scene-reading-limits"}},
+                          Case{"offscreen-decal", offscreen}}) {
         SCOPED_TRACE(c.name);
         const ProgramEntry entry = manifestEntry(c.name);
         RunOptions options{.arguments = entry.arguments,
@@ -226,6 +233,30 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         if (c.name == "offscreen-decal") {
             EXPECT_EQ(program->out(), "Could not generate texture map\n");
         }
+    }
+}
+
+// The fixes that stand in for a function the toolkit calls from inside
+// itself go in only where those calls go through the library's dynamic
+// relocations. The same library, calling its own function, read as linked
+// as usual and as linked with -Bsymbolic-functions; and the toolkit's own
+// calls of the functions the fixes stand in for, in the Coin this runs on.
+TEST(CallsThroughRelocation, TellsACallThatCanBeTakenFromOneBoundInsideTheLibrary)
+{
+    for (const char *path : {EXAMPLES_CALLS_IMPORTED, EXAMPLES_CALLS_BOUND}) {
+        ASSERT_NE(dlopen(path, RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
+    }
+    const std::string imported = std::filesystem::path(EXAMPLES_CALLS_IMPORTED).filename();
+    const std::string bound = std::filesystem::path(EXAMPLES_CALLS_BOUND).filename();
+    EXPECT_TRUE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCallee"));
+    EXPECT_FALSE(platform::callsThroughRelocation(bound.c_str(), "examplesFixtureCallee"));
+    // A function the library defines but never calls; no library by the name.
+    EXPECT_FALSE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCaller"));
+    EXPECT_FALSE(platform::callsThroughRelocation("libNoSuchLibrary.so", "examplesFixtureCallee"));
+    for (const char *symbol : {"_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName",
+                               "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f",
+                               "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"}) {
+        EXPECT_TRUE(platform::coinCallsThroughRelocation(symbol)) << symbol;
     }
 }
 

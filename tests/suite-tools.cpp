@@ -757,11 +757,16 @@ class ReferenceAlternates : public ::testing::TestWithParam<AlternatesCase> {
 protected:
     void SetUp() override
     {
+        // A program name of this test's own: a picture that fails leaves its
+        // review in build/gallery/review/NAME, which cases running side by
+        // side must not share.
+        fixture = "fixture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fixture = std::regex_replace(fixture, std::regex("[^A-Za-z0-9-]"), "-");
         folder = testOutputDir() + "/references";
-        fs::create_directories(folder + "/fixture");
-        grey(100).save(folder + "/fixture/start.png");
-        grey(150).save(folder + "/fixture/start_1.png");
-        grey(200).save(folder + "/fixture/start_2.png");
+        fs::create_directories(folder + "/" + fixture);
+        grey(100).save(folder + "/" + fixture + "/start.png");
+        grey(150).save(folder + "/" + fixture + "/start_1.png");
+        grey(200).save(folder + "/" + fixture + "/start_2.png");
         setenv("EXAMPLES_REFERENCE_DIR", folder.c_str(), 1);
         unsetenv("EXAMPLES_REFERENCES");  // held, not taken, unless a case says so
     }
@@ -769,17 +774,17 @@ protected:
     {
         unsetenv("EXAMPLES_REFERENCE_DIR");
         unsetenv("EXAMPLES_REFERENCES");
-        fs::remove_all(buildDir() + "/gallery/review/fixture");
+        fs::remove_all(buildDir() + "/gallery/review/" + fixture);
     }
     static Picture grey(unsigned char shade) { return Picture(20, 10, std::vector<unsigned char>(600, shade)); }
-    std::string folder;
+    std::string folder, fixture;
 };
 
 TEST_P(ReferenceAlternates, APicturePassesWhenItMatchesAnyOfThem)
 {
     const AlternatesCase &c = GetParam();
     if (c.passes) {
-        EXPECT_TRUE(expectReference("fixture", "start", grey(c.shade)));
+        EXPECT_TRUE(expectReference(fixture, "start", grey(c.shade)));
         return;
     }
     std::string message;
@@ -787,7 +792,7 @@ TEST_P(ReferenceAlternates, APicturePassesWhenItMatchesAnyOfThem)
         ::testing::TestPartResultArray failures;
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        EXPECT_FALSE(expectReference("fixture", "start", grey(c.shade)));
+        EXPECT_FALSE(expectReference(fixture, "start", grey(c.shade)));
         ASSERT_EQ(failures.size(), 1);
         message = failures.GetTestPartResult(0).message();
     }
@@ -805,17 +810,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceAlternates,
 TEST_F(ReferenceAlternates, TakenForAnotherPlatformANewPictureIsAddedAsTheNextAlternate)
 {
     setenv("EXAMPLES_REFERENCES", "alternate", 1);
-    EXPECT_TRUE(expectReference("fixture", "start", grey(150)));
-    EXPECT_FALSE(fs::exists(folder + "/fixture/start_3.png")) << "a picture that matches was added again";
-    EXPECT_TRUE(expectReference("fixture", "start", grey(30)));
-    EXPECT_EQ(Picture::load(folder + "/fixture/start_3.png").differences(grey(30), 0), 0);
-    EXPECT_EQ(Picture::load(folder + "/fixture/start.png").differences(grey(100), 0), 0) << "the first was replaced";
-    EXPECT_EQ(referenceAlternates("fixture", "start").size(), 4u);
+    EXPECT_TRUE(expectReference(fixture, "start", grey(150)));
+    EXPECT_FALSE(fs::exists(folder + "/" + fixture + "/start_3.png")) << "a picture that matches was added again";
+    EXPECT_TRUE(expectReference(fixture, "start", grey(30)));
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start_3.png").differences(grey(30), 0), 0);
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start.png").differences(grey(100), 0), 0) << "the first was replaced";
+    EXPECT_EQ(referenceAlternates(fixture, "start").size(), 4u);
 
     // Taken anew on the first platform, it replaces the first.
     setenv("EXAMPLES_REFERENCES", "write", 1);
-    EXPECT_TRUE(expectReference("fixture", "start", grey(70)));
-    EXPECT_EQ(Picture::load(folder + "/fixture/start.png").differences(grey(70), 0), 0);
+    EXPECT_TRUE(expectReference(fixture, "start", grey(70)));
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start.png").differences(grey(70), 0), 0);
 }
 
 } // namespace

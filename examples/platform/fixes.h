@@ -52,6 +52,19 @@ std::string coinVersion();
 // ("5.15" for 5.15.8 and 5.15.15, not for 5.150).
 bool measuredOn(const std::string &version, const std::string &measured);
 
+// Whether the loaded Coin library calls SYMBOL (a function's linker name,
+// "_ZN4SoDB4initEv") through one of its dynamic relocations (a PLT or GOT
+// entry, or a pointer in a virtual table), so that a definition of the
+// same name in the program takes those calls. A Coin linked with -Bsymbolic-functions binds the calls of
+// its own functions inside itself, and has no relocation that names them:
+// a fix that stands in for a non-virtual function the toolkit calls would
+// do nothing there. FALSE too when no loaded library is Coin's.
+bool coinCallsThroughRelocation(const char *symbol);
+
+// The same for the first loaded library whose file name begins with
+// LIBRARY ("libCoin.so").
+bool callsThroughRelocation(const char *library, const char *symbol);
+
 } // namespace platform
 
 #endif // EXAMPLES_PLATFORM_FIXES_H

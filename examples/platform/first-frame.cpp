@@ -10,7 +10,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and run `./suite test` on a loaded machine a few times; now and then a
 // still scene's first picture (first-shape, inspect-model) is black. At
-// once: tests/platform-fixes.cpp (LostFirstPicture) paints the first
+// once: tests/suite/platform-fixes.cpp (LostFirstPicture) paints the first
 // picture over from outside, which the program is not told of, and without
 // this file the area stays black
 // (EXAMPLES_PLATFORM_FIXES_OFF=first-frame leaves it out without a rebuild).

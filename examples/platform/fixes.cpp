@@ -1,5 +1,5 @@
 // fixes.cpp - the register of platform fixes; see fixes.h. It mends
-// nothing itself: tests/platform-fixes.cpp (PlatformFixes,
+// nothing itself: tests/suite/platform-fixes.cpp (PlatformFixes,
 // CallsThroughRelocation) holds what it says and decides.
 //
 // Fixes decide before main, from the static initialisers of their files, so

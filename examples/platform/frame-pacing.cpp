@@ -11,7 +11,7 @@
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and run turning-shape under Xvfb: `top` shows it at 160-200 % of a core
-// instead of 16-20 %. tests/platform-fixes.cpp (FramePacing) fails without
+// instead of 16-20 %. tests/suite/platform-fixes.cpp (FramePacing) fails without
 // it
 // (EXAMPLES_PLATFORM_FIXES_OFF=frame-pacing leaves it out without a rebuild).
 //

@@ -20,10 +20,10 @@
 // duck-pair swapped its ducks three times for two clicks.
 //
 // To see it without this file: move it out of examples/platform, rebuild
-// against the toolkit's Qt 6 build, and run tests/draggers-and-manipulators.cpp
+// against the toolkit's Qt 6 build, and run tests/lessons/manipulators.cpp
 // (HandleSwap: "Escape did not switch the viewer to picking mode"),
-// tests/node-kits.cpp (ScaleBeam: "the beam did not turn") or
-// tests/engine-networks.cpp (DuckPair: "after a double press").
+// tests/lessons/node-kits.cpp (ScaleBeam: "the beam did not turn") or
+// tests/lessons/engine-networks.cpp (DuckPair: "after a double press").
 //
 // This file is linked into every windowed program; with Qt 5 it holds
 // nothing. With Qt 6, when the application starts, it installs an event

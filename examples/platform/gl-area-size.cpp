@@ -11,6 +11,9 @@
 // start a window manager on a private server, stop it (kill -STOP) while a
 // program opens its window, and let it go on: `xwininfo -root -tree` then
 // shows the program's OpenGL area at 100x30 (examples/platform/README.md has the commands).
+// tests/suite/platform-fixes.cpp (StalledWindowManager) stops the window
+// manager while first-shape and inspect-shape open their windows, and fails
+// without this file: the window shows no whole red cone.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize

@@ -15,7 +15,7 @@
 //
 // To see it without this file: EXAMPLES_PLATFORM_FIXES_OFF=gl-area-stencil,
 // or move it out of examples/platform and rebuild against the toolkit's
-// Qt 6 build; tests/platform-fixes.cpp (StencilBitmap: "the two eyes do not
+// Qt 6 build; tests/suite/platform-fixes.cpp (StencilBitmap: "the two eyes do not
 // take alternate lines") fails.
 //
 // Versions: measured to be needed on Qt 6.8 (SoQt 1.6.3) and in force there,

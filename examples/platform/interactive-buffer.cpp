@@ -20,7 +20,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Draw Styles, Render Buffer Type, interactive, then drag across the shape:
-// it does not turn. tests/viewer-menus.cpp fails without this file.
+// it does not turn. tests/lessons/viewer-menus.cpp fails without this file.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the mouse events sent to

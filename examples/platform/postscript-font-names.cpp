@@ -21,7 +21,7 @@
 // in the regular face, not the bold one its font part names; the letters
 // REX on the dish of inspect-model are regular too. The test
 // ScaleBeam.TheLabelIsDrawnInTheBoldFaceItsFontNames, in
-// tests/node-kits.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// tests/lessons/node-kits.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
 // postscript-font-names leaves it out without a rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12, fontconfig 2.14.1) and Coin

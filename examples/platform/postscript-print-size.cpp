@@ -19,7 +19,7 @@
 // Ghostscript at the screen's resolution: the page is three quarters of the
 // window's size. The test
 // PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
-// in tests/offscreen-rendering.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// in tests/lessons/offscreen-rendering.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
 // postscript-print-size leaves it out without a rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):

@@ -1,6 +1,6 @@
 // qt-offscreen-contexts.cpp - see qt-offscreen-contexts.h, which says what
 // it mends and on which versions; without it the prints and the offscreen
-// texture of tests/offscreen-rendering.cpp fail.
+// texture of tests/lessons/offscreen-rendering.cpp fail.
 //
 // The toolkit drives an offscreen context through four calls: create one
 // of a given size, make it current, go back to whatever was current

@@ -20,7 +20,7 @@
 // To see it without this fix: leave out the call in postscript-dump and
 // press P in its window: "Cannot print image"; offscreen-decal prints
 // "Could not generate texture map" and shows an untextured cube.
-// tests/offscreen-rendering.cpp fails without it
+// tests/lessons/offscreen-rendering.cpp fails without it
 // (EXAMPLES_PLATFORM_FIXES_OFF=qt-offscreen-contexts leaves it out without
 // a rebuild).
 //

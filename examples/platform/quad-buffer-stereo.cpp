@@ -20,7 +20,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, Quad buffer: the program ends with SIGSEGV.
-// tests/viewer-menus.cpp fails without this file.
+// tests/lessons/viewer-menus.cpp fails without this file.
 //
 // This file is linked into every windowed program. It stands in for
 // SoQtViewer::setStereoType and hands every request to the toolkit's own,

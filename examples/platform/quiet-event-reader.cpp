@@ -10,7 +10,7 @@
 // the line shows where a logging configuration turns them on: a user's or
 // the system's qtlogging.ini, such as a developer's desktop may keep.
 //
-// To see it without this file: tests/platform-fixes.cpp (EventBurst) gives
+// To see it without this file: tests/suite/platform-fixes.cpp (EventBurst) gives
 // first-shape a qtlogging.ini that turns that category on and a burst of
 // 2 000 events while it is stopped; without this file its standard error
 // holds "qt.qpa.events.reader: [heap] 0", "[heap] 1" and on

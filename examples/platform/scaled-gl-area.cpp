@@ -34,7 +34,7 @@
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start first-shape with QT_SCALE_FACTOR=1.5 (a small cone in the lower
-// left of its window) or 2 (a black window); tests/desktops.cpp fails.
+// left of its window) or 2 (a black window); tests/suite/desktops.cpp fails.
 //
 // This file is linked into every windowed program and stands in for
 // SoQtGLWidget::setGLSize (the program's definition comes first; the

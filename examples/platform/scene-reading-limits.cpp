@@ -26,8 +26,8 @@
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
 // ../../Data/models/dogDish.iv: it includes itself" and 1. Without it,
-// tests/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so does the
-// table of data faults, in tests/first-views.cpp and every other test of a
+// tests/suite/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so does the
+// table of data faults, in tests/suite/data-faults.cpp and every other test of a
 // program that reads a scene (IncludesItself, IncludesEachOther,
 // NestedTooDeep) (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it
 // out without a rebuild).

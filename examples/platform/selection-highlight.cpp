@@ -30,7 +30,7 @@
 // one the program made, with the colour, line pattern and width it chose and
 // the callbacks others added to it.
 //
-// tests/selection-keys.cpp fails without it
+// tests/lessons/selection-keys.cpp fails without it
 // (EXAMPLES_PLATFORM_FIXES_OFF=selection-highlight leaves it out without a
 // rebuild).
 //

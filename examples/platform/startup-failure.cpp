@@ -10,7 +10,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // and start any windowed program with DISPLAY=:99 (no server there): Qt's
 // "could not connect to display" ends in an abort, status 134.
-// tests/every-program.cpp (EndsWithStatusOneWithoutADisplay) fails without
+// tests/suite/every-program.cpp (EndsWithStatusOneWithoutADisplay) fails without
 // it
 // (EXAMPLES_PLATFORM_FIXES_OFF=startup-failure leaves it out without a
 // rebuild).

@@ -15,7 +15,7 @@
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
 // Stereo Viewing, then Interleaved Rows; the window freezes and the
-// terminal fills with the line above. tests/platform-fixes.cpp
+// terminal fills with the line above. tests/suite/platform-fixes.cpp
 // (StencilBitmap) fails without it
 // (EXAMPLES_PLATFORM_FIXES_OFF=stencil-bitmap leaves it out without a
 // rebuild).

@@ -14,7 +14,7 @@
 // and start first-shape in a Wayland session (XDG_SESSION_TYPE=wayland and
 // WAYLAND_DISPLAY set), for instance under weston's headless backend with
 // XWayland (tests/README.md, "Desktops", has the commands): its window is white.
-// tests/desktops.cpp (WaylandDesktop, OnAWaylandDesktop) fails without it
+// tests/suite/desktops.cpp (WaylandDesktop, OnAWaylandDesktop) fails without it
 // (EXAMPLES_PLATFORM_FIXES_OFF=x11-on-wayland leaves it out without a
 // rebuild).
 //

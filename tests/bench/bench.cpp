@@ -9,7 +9,7 @@
 //
 // Every windowed program is started as a user starts it, from its own
 // folder, on one private X server, without the tests' inspector but with
-// the frame counter preloaded (tests/harness/frame-counter.cpp), which logs
+// the frame counter preloaded (tests/preload/frame-counter.cpp), which logs
 // the moment of every buffer swap. It is measured three ways:
 //
 //   first picture  from the start of the process to the buffer swap that

@@ -25,7 +25,7 @@
 //   (pond-duck 37.8 KB against 29.2, duck-pair, flower-path), and would
 //   need the palette step all the same.
 // None is both as small for every picture and as quick, so the gallery
-// keeps this writer and its check (tests/gallery.py reads every chunk).
+// keeps this writer and its check (tests/tools/gallery.py reads every chunk).
 
 #include "harness.h"
 #include "internal.h"

@@ -45,6 +45,15 @@ void DataTree::writeImage(const std::string &file, const Picture &picture) const
     writeSgiImage(modelPath(file), picture);
 }
 
+bool DataFault::putInPlace(const std::string &file) const
+{
+    // A program reads its files by the path ../../Data/models/FILE.
+    fs::path models = fs::path(directory) / "../../Data/models";
+    if (!fs::is_directory(models)) return false;
+    fs::copy_file(sourceDir() + "/Data/models/" + file, models / file, fs::copy_options::overwrite_existing);
+    return true;
+}
+
 DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file)
 {
     switch (kind) {

@@ -1,23 +1,36 @@
-// harness.h - what the tests use to run the suite's programs as a user would.
+// harness.h - what the tests use to run the suite's programs as a user would,
+// in the order a test uses it:
 //
 //   VirtualDisplay  a private X server (Xvfb) with a window manager on it,
 //                   or a Wayland session: weston with XWayland
-//   Program         one program started from a folder, its output captured,
-//                   its run time bounded
+//   Program         one program started from its folder (RunOptions: its
+//                   arguments, folder, environment, held clock), its
+//                   output captured, its run time bounded; through the
+//                   inspector preloaded into it (tests/preload/), typed
+//                   requests: dump, pickAt, selections, info, home, restart,
+//                   holdClock, drawAt, waitUntilInputTaken
 //   Window          its top-level window: pictures, mouse and keys, resize,
-//                   close through the window manager
-//   Picture         pixels, with the colour questions tests ask of them
+//                   close through the window manager; enterPickingMode
+//   Picture         pixels, with the colour questions tests ask of them,
+//                   and the marks drawn over the gallery's pictures
+//   expectReference a window held against its reviewed reference picture
 //   SceneDump       the scene a running program shows, frozen at a moment
 //                   of the toolkit's own clock; samples of it over time
 //   Scene           Inventor files read back with the toolkit itself; where
-//                   a point of a scene lies on the screen
+//                   a point of a scene lies on the screen (screenPoint,
+//                   pixelOf)
 //   DataTree        a scratch copy of the suite's folder layout, for runs
 //                   with missing, broken or home-made data files and images
+//   DataFault       the table of ways a data file lets a program down, and
+//                   the whole run of a program that cannot do without it
+//   manifest        the programs as the build lists them; their headers
 //
 // One file per concern: files.cpp (paths, text, waiting), process.cpp,
-// manifest.cpp, headers.cpp (a program's opening comment), pictures.cpp,
-// display.cpp, window.cpp, program.cpp, references.cpp (reference pictures), scenes.cpp, data.cpp; main.cpp is
-// every test program's main.
+// display.cpp, program.cpp, window.cpp, pictures.cpp, animation.cpp (moving
+// pictures), references.cpp (reference pictures), scenes.cpp, data.cpp,
+// manifest.cpp, headers.cpp (a program's opening comment), sanitizers.cpp;
+// main.cpp is every test program's main. What is loaded into the programs
+// under test is not here but in tests/preload/, built apart.
 //
 // Everything a test leaves behind (output, pictures, scene dumps) is kept
 // in <build>/test-output/<Suite.Test>/ for a person to look at.
@@ -234,12 +247,20 @@ double meanRow(const Picture &picture, const ColourTest &colour);
 // A point well inside the pixels of one colour: the one nearest the middle
 // of their bounds whose whole neighbourhood (margin pixels) has that colour.
 std::optional<std::pair<int, int>> inside(const Picture &picture, const ColourTest &colour, int margin = 6);
+// The share of the pixels around a point (a square of 2 * r + 1) that pass
+// a test.
+double fractionAround(const Picture &picture, std::pair<int, int> at, int r, const ColourTest &test);
 // The shape's pixels lie wholly inside the picture, clear of its edges, with
 // their middle near its middle.
 void expectWholeAndCentred(const Picture &picture, const ColourTest &colour, const std::string &what);
 // The image of a texture node's field, top row first (the field holds it
 // bottom row first, as OpenGL does); empty unless it has 3 components.
 Picture pictureOf(const SoSFImage &image);
+// Marks drawn over a picture of a program to show what the user did there
+// (no part of its rendering): a ring of radius r round a press, white with
+// a dark edge; a drag, a ring where it starts and a line to where it ends.
+Picture withRing(const Picture &picture, int cx, int cy, int r = 12);
+Picture withDrag(const Picture &picture, int x0, int y0, int x1, int y1);
 
 // Test images with an asymmetric pattern, so that a picture tells which way
 // up, which way round and how often an image was mapped: four quadrants of
@@ -442,7 +463,6 @@ public:
     bool showedWindow(const std::string &title, Seconds timeout = Seconds(30));
     std::string out() const;  // what it wrote so far
     std::string err() const;
-    std::string ask(const std::string &request, Seconds timeout = Seconds(15));
     // The scene as the component holds it now, frozen, stamped with the
     // toolkit's clock; also kept in the test's folder as scene-N.iv.
     class SceneDump dump();
@@ -460,6 +480,17 @@ public:
     // The paths each selection node of the scene holds, one list per node.
     std::vector<std::vector<struct SelectedPath>> selections();
     std::map<std::string, std::string> info();
+    // A viewer put back as a user puts it back: its Home and View All, the
+    // headlight on or off, the draw style as is. False, and nothing done,
+    // for a render area that is no viewer.
+    bool home(bool headlight);
+    // Every elapsed-time engine and time counter behind the live scene
+    // starts its count again, so a scene that moves by itself is back at
+    // its first moments however long the program ran. The number restarted.
+    int restart();
+    // The scene as the inspector writes it, without its time stamp: text to
+    // compare, what a press changed in it shown even with the clock held.
+    std::string sceneText();
     // With RunOptions::holdClock: moves the held clock on to `sinceStart`
     // after the start, firing on the way each timer and alarm sensor due,
     // at its own trigger time, as a machine that never falls behind would;
@@ -485,6 +516,10 @@ public:
     bool inspected() const { return !inspectDir_.empty(); }  // runs with the inspector
 private:
     void start(const VirtualDisplay *display, const std::string &name, RunOptions options);
+    // One request to the inspector, in its own words (preload/inspector.cpp);
+    // the typed calls above are the only ones that make them.
+    std::string ask(const std::string &request, Seconds timeout = Seconds(15));
+    double moveHeldClock(const char *request, Seconds sinceStart);
     pid_t pid_ = -1;
     int status_ = -1;
     std::string name_, outPath_, errPath_, inspectDir_;
@@ -501,6 +536,12 @@ private:
 // Except a blinker's whichChild: Coin copies a blinker with the counter that
 // flips it, and a blinker read back starts counting anew; tell from the
 // pictures which child a blinker shows.
+// An examiner viewer starts in viewing mode, where the mouse turns the
+// camera; Escape switches it to picking mode, where the mouse reaches the
+// draggers and selections of the scene. A viewer already in picking mode is
+// left so. Fails the test if the component is no viewer, or does not switch.
+void enterPickingMode(Program &program, const Window &window);
+
 class SceneDump {
 public:
     SceneDump() = default;
@@ -526,6 +567,9 @@ struct Pick {
     std::string tailType() const { return path.empty() ? "" : path.back().type; }
     std::string describe() const;  // "nothing", or the path's types
 };
+// Whether a press at the pixel of the GL area would land on a node of the
+// type (a dragger's geometry lies below the dragger in the picked path).
+bool pressHits(Program &program, std::pair<int, int> at, const std::string &type);
 // A selected path, from below its selection node down.
 struct SelectedPath {
     std::vector<PickedNode> nodes;
@@ -569,6 +613,10 @@ SbBox3f worldBounds(SoNode *root, SoNode *node);
 // (a whole graph, with the camera that renders it), in pixels from the top
 // left; nullopt if it lies outside the camera's view.
 std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &world, const Rect &glArea);
+// The same for a dumped scene in the window that shows it: the pixel of the
+// window's GL area, to press on. Fails the test, and gives (0, 0), if the
+// point is out of view.
+std::pair<int, int> pixelOf(const SceneDump &dump, const SbVec3f &world, const Window &window);
 
 // A scratch tree laid out like the suite: <root>/examples/NAME for the
 // program to start in, and <root>/Data/models for the files it reads.
@@ -594,13 +642,16 @@ private:
 // scene nested 100 000 separators deep. A table of them, for parameterised
 // tests:
 //
-//   class InspectModelBadData : public DataFaultTest {};
-//   TEST_P(InspectModelBadData, EndsWithStatusOne)
+//   class CameraWatchBadData : public DataFaultTest {};
+//   TEST_P(CameraWatchBadData, SaysWhatIsWrong)
 //   {
-//       DataFault fault = makeDataFault(GetParam(), "inspect-model", "dogDish.iv");
+//       DataFault fault = makeDataFault(GetParam(), "camera-watch", "dogDish.iv");
 //       ... start the program in fault.directory ...
 //   }
-//   INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);
+//   INSTANTIATE_TEST_SUITE_P(DataFaults, CameraWatchBadData, dataFaults, dataFaultName);
+//
+// A program that needs its one scene and meets every fault alike (no
+// window, status 1) is a row of the table in tests/suite/data-faults.cpp.
 //
 // The programs run with a user's file permissions even when the tests run
 // as root (see Program), so a file without read permission is one they
@@ -619,6 +670,10 @@ struct DataFault {
     // file and says why (examples/platform/scene-reading-limits.cpp). Empty
     // for the other faults, which each program meets in its own way.
     std::string refusal;
+    // Puts the suite's own copy of another file the program reads in the
+    // place it reads it from, beside the fault. False, and nothing put, for
+    // a program started outside its folder, which finds no file at all.
+    bool putInPlace(const std::string &file) const;
 };
 DataFault makeDataFault(DataFaultKind kind, const std::string &program, const std::string &file);
 using DataFaultTest = ::testing::TestWithParam<DataFaultKind>;

@@ -1,6 +1,6 @@
 // headers.cpp - a program's opening comment, the part of its source that the
 // gallery and the lessons show: its title line and the paragraphs Shows,
-// Controls and Data, read as tests/gallery.py reads them.
+// Controls and Data, read as tests/tools/gallery.py reads them.
 
 #include "internal.h"
 

@@ -319,4 +319,47 @@ void writeSgiImage(const std::string &path, const Picture &picture)
     writeText(path, bytes);
 }
 
+Picture withRing(const Picture &p, int cx, int cy, int r)
+{
+    std::vector<unsigned char> rgb;
+    rgb.reserve(size_t(p.width()) * p.height() * 3);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            double d = std::hypot(x - cx, y - cy);
+            Rgb c = p.at(x, y);
+            if (std::fabs(d - r) < 1.5) c = {255, 255, 255};
+            else if (std::fabs(d - r) < 2.5) c = {40, 40, 40};
+            rgb.insert(rgb.end(), {(unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b});
+        }
+    return Picture(p.width(), p.height(), std::move(rgb));
+}
+
+Picture withDrag(const Picture &p, int x0, int y0, int x1, int y1)
+{
+    Picture ringed = withRing(p, x0, y0, 8);
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            Rgb c = ringed.at(x, y);
+            rgb.insert(rgb.end(), {(unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b});
+        }
+    int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        int x = x0 + (x1 - x0) * i / std::max(steps, 1), y = y0 + (y1 - y0) * i / std::max(steps, 1);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= p.width() || py >= p.height()) continue;
+                unsigned char *o = &rgb[3 * (size_t(py) * p.width() + px)];
+                o[0] = o[1] = o[2] = (dx == 0 && dy == 0) ? 255 : 40;
+            }
+    }
+    return Picture(p.width(), p.height(), std::move(rgb));
+}
+
+double fractionAround(const Picture &picture, std::pair<int, int> at, int r, const ColourTest &test)
+{
+    return picture.fraction({at.first - r, at.second - r, 2 * r + 1, 2 * r + 1}, test);
+}
+
 } // namespace examples

@@ -323,24 +323,20 @@ void Program::waitUntilInputTaken(Seconds timeout)
                              std::to_string(inputGiven_) + " presses, releases and keys given it");
 }
 
-namespace {
-
 // Asks for "clock T" or "frame T" and returns the toolkit's time it reports.
-double moveHeldClock(Program &program, const char *request, Seconds sinceStart)
+double Program::moveHeldClock(const char *request, Seconds sinceStart)
 {
-    program.waitUntilInputTaken();
+    waitUntilInputTaken();
     char line[64];
     std::snprintf(line, sizeof line, "%s %.6f", request, sinceStart.count());
-    std::vector<std::string> reply = words(program.ask(line));
+    std::vector<std::string> reply = words(ask(line));
     if (reply.size() != 2 || reply[0] != "clock") throw HarnessFailure("the clock did not move");
     return std::stod(reply[1]);
 }
 
-} // namespace
+double Program::holdClock(Seconds sinceStart) { return moveHeldClock("clock", sinceStart); }
 
-double Program::holdClock(Seconds sinceStart) { return moveHeldClock(*this, "clock", sinceStart); }
-
-double Program::drawAt(Seconds sinceStart) { return moveHeldClock(*this, "frame", sinceStart); }
+double Program::drawAt(Seconds sinceStart) { return moveHeldClock("frame", sinceStart); }
 
 void Program::releaseClock() { ask("clock run"); }
 
@@ -354,5 +350,44 @@ std::map<std::string, std::string> Program::info()
     return values;
 }
 
+
+bool Program::home(bool headlight)
+{
+    std::string reply = ask(headlight ? "home 1" : "home 0");
+    if (reply != "viewer\n" && reply != "no viewer\n") throw HarnessFailure("home: " + reply);
+    return reply == "viewer\n";
+}
+
+int Program::restart()
+{
+    std::vector<std::string> reply = words(ask("restart"));
+    if (reply.size() != 2 || reply[0] != "restarted") throw HarnessFailure("the engines did not restart");
+    return std::stoi(reply[1]);
+}
+
+std::string Program::sceneText()
+{
+    std::string text = ask("scene");
+    return text.substr(text.find('\n') + 1);
+}
+
+void enterPickingMode(Program &program, const Window &window)
+{
+    std::string viewing = program.info()["viewing"];
+    if (viewing == "0") return;
+    if (viewing != "1") throw HarnessFailure("picking mode: " + program.name() + " shows no viewer");
+    window.focus();
+    window.key("Escape");
+    if (!waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(15)))
+        throw HarnessFailure("Escape did not switch the viewer to picking mode");
+}
+
+bool pressHits(Program &program, std::pair<int, int> at, const std::string &type)
+{
+    Pick pick = program.pickAt(at.first, at.second);
+    for (const auto &node : pick.path)
+        if (node.type == type) return true;
+    return false;
+}
 
 } // namespace examples

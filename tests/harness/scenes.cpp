@@ -227,4 +227,11 @@ std::optional<std::pair<int, int>> screenPoint(SoNode *scene, const SbVec3f &wor
     return std::pair<int, int>{int(normalized[0] * glArea.width), int((1 - normalized[1]) * glArea.height)};
 }
 
+std::pair<int, int> pixelOf(const SceneDump &dump, const SbVec3f &world, const Window &window)
+{
+    std::optional<std::pair<int, int>> at = screenPoint(dump.whole(), world, window.glArea());
+    if (!at) ADD_FAILURE() << "the point " << world[0] << " " << world[1] << " " << world[2] << " is out of view";
+    return at.value_or(std::pair<int, int>{0, 0});
+}
+
 } // namespace examples

@@ -1,6 +1,6 @@
 // The gallery as a learner meets it, in a real browser: Debian's Chromium,
 // headless, driven by puppeteer-core. It writes the pages from the
-// repository alone into a scratch folder (tests/gallery.py
+// repository alone into a scratch folder (tests/tools/gallery.py
 // --without-tests), opens each from file://, and fails where
 //   - a page has a failed request or a broken image;
 //   - a program's page lacks its pictures (or, for a console program, what
@@ -41,7 +41,7 @@ fs.rmSync(args.scratch, { recursive: true, force: true });
 fs.mkdirSync(args.scratch, { recursive: true });
 for (const table of ['programs.tsv', 'topics.tsv'])
   fs.copyFileSync(path.join(args.build, table), path.join(args.scratch, table));
-execFileSync('python3', [path.join(args.source, 'tests', 'gallery.py'), '--without-tests',
+execFileSync('python3', [path.join(args.source, 'tests', 'tools', 'gallery.py'), '--without-tests',
                          '--build', args.scratch, '--source', args.source], { stdio: 'inherit' });
 const gallery = path.join(args.scratch, 'gallery');
 const programs = fs.readFileSync(path.join(args.build, 'programs.tsv'), 'utf8').split('\n').filter(l => l)

@@ -111,11 +111,3 @@ TEST(TempleSequence, TheOneScaleNodeActsOnBothTemples)
     EXPECT_FALSE(near(rightAfter, rightBefore, 1e-3f)) << "the right temple did not change";
     EXPECT_TRUE(near(leftAfter, rightAfter, 1e-4f)) << "one turn alone gives different temples";
 }
-
-class TempleSequenceBadData : public DataFaultTest {};
-
-TEST_P(TempleSequenceBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "temple-sequence", "temple.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, TempleSequenceBadData, dataFaults, dataFaultName);

@@ -390,18 +390,3 @@ TEST(JumpingFigure, HopsZeroToFourUpWhileSteppingZeroToFortyRightThenStartsAgain
     window.close();
     EXPECT_EQ(run.program.wait(), 0);
 }
-
-class SlidingFigureBadData : public DataFaultTest {};
-class JumpingFigureBadData : public DataFaultTest {};
-
-TEST_P(SlidingFigureBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "sliding-figure", "jumpyMan.iv");
-}
-
-TEST_P(JumpingFigureBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "jumping-figure", "jumpyMan.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, SlidingFigureBadData, dataFaults, dataFaultName);
-INSTANTIATE_TEST_SUITE_P(DataFaults, JumpingFigureBadData, dataFaults, dataFaultName);

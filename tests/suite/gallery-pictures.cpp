@@ -9,7 +9,7 @@
 // line saying what was done (NAME.did.txt), and what it printed for it if
 // that is what it shows (NAME.printed.txt). The ponds move only after a
 // press: their moving pictures hold the press, marked by a ring.
-// tests/gallery.py puts them on the page and checks them; it takes the
+// tests/tools/gallery.py puts them on the page and checks them; it takes the
 // list of what to expect from build/gallery/motion.tsv, written here.
 
 #include "harness.h"
@@ -81,47 +81,6 @@ const int pageWidth = 316;
 
 void PrintTo(const Motion &m, std::ostream *out) { *out << m.program; }
 
-// A ring of radius r round a point, in white with a dark edge, to mark a
-// press in a picture of the program (not a part of its rendering).
-Picture withRing(const Picture &p, int cx, int cy, int r = 12)
-{
-    std::vector<unsigned char> rgb;
-    rgb.reserve(size_t(p.width()) * p.height() * 3);
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            double d = std::hypot(x - cx, y - cy);
-            Rgb c = p.at(x, y);
-            if (std::fabs(d - r) < 1.5) c = {255, 255, 255};
-            else if (std::fabs(d - r) < 2.5) c = {40, 40, 40};
-            rgb.insert(rgb.end(), {(unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b});
-        }
-    return Picture(p.width(), p.height(), std::move(rgb));
-}
-
-// A drag marked in a picture: a ring where it starts, a line to where it ends.
-Picture withDrag(const Picture &p, int x0, int y0, int x1, int y1)
-{
-    Picture ringed = withRing(p, x0, y0, 8);
-    std::vector<unsigned char> rgb;
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x) {
-            Rgb c = ringed.at(x, y);
-            rgb.insert(rgb.end(), {(unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b});
-        }
-    int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (int i = 0; i <= steps; ++i) {
-        int x = x0 + (x1 - x0) * i / std::max(steps, 1), y = y0 + (y1 - y0) * i / std::max(steps, 1);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                int px = x + dx, py = y + dy;
-                if (px < 0 || py < 0 || px >= p.width() || py >= p.height()) continue;
-                unsigned char *o = &rgb[3 * (size_t(py) * p.width() + px)];
-                o[0] = o[1] = o[2] = (dx == 0 && dy == 0) ? 255 : 40;
-            }
-    }
-    return Picture(p.width(), p.height(), std::move(rgb));
-}
-
 std::string gallery() { return buildDir() + "/gallery/"; }
 
 // What a run before this one left of a program in the gallery goes first,
@@ -129,14 +88,6 @@ std::string gallery() { return buildDir() + "/gallery/"; }
 void forgetLastRun(const std::string &program, const std::vector<std::string> &kinds)
 {
     for (const std::string &kind : kinds) std::remove((gallery() + program + kind).c_str());
-}
-
-// The scene as the inspector writes it, without its time stamp: what a
-// press changed in it shows even with the clock held.
-std::string sceneText(Program &program)
-{
-    std::string text = program.ask("scene");
-    return text.substr(text.find('\n') + 1);
 }
 
 class MovingPictures : public ::testing::TestWithParam<Motion> {};
@@ -171,9 +122,9 @@ TEST_P(MovingPictures, AtFixedMomentsOfTheHeldClock)
             // before it, then the press, which shows in the scene at once
             // (and the next drawAt moves the clock only once it is taken).
             program.drawAt(Seconds(m.pressAt));
-            std::string before = sceneText(program);
+            std::string before = program.sceneText();
             window.click(pressX, pressY);
-            EXPECT_TRUE(waitUntil([&] { return sceneText(program) != before; }, Seconds(10)))
+            EXPECT_TRUE(waitUntil([&] { return program.sceneText() != before; }, Seconds(10)))
                 << "the press changed nothing";
             pressed = true;
         }
@@ -263,14 +214,6 @@ Picture changedPicture(const Session &s, Seconds timeout = Seconds(10))
     return s.window.waitForStillPicture();
 }
 
-// An examiner viewer in picking mode, where the mouse reaches the scene.
-void pickingMode(Session &s)
-{
-    s.window.focus();
-    s.window.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return s.program.info()["viewing"] == "0"; }, Seconds(10))) << "no picking mode";
-}
-
 // A drag that ends at rest, so that an examiner viewer does not go on
 // spinning after it.
 void restingDrag(const Session &s, Pixel from, Pixel to, int button = 1)
@@ -281,13 +224,6 @@ void restingDrag(const Session &s, Pixel from, Pixel to, int button = 1)
         s.window.moveTo(from.first + (to.first - from.first) * i / 20, from.second + (to.second - from.second) * i / 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     s.window.release(button);
-}
-
-Pixel pixelOf(Program &program, const Window &window, const SbVec3f &world)
-{
-    std::optional<Pixel> at = screenPoint(program.dump().whole(), world, window.glArea());
-    EXPECT_TRUE(at) << "the point is out of view";
-    return at.value_or(Pixel{0, 0});
 }
 
 // The middle of the shape of a colour, in the picture.
@@ -377,7 +313,7 @@ const std::vector<Interaction> interactions = {
     {"postscript-dump", "Pressed Escape (picking mode), then P: on the right, the PostScript page it printed, as "
                         "Ghostscript draws it.",
      [](Session &s) {
-         pickingMode(s);
+         enterPickingMode(s.program, s.window);
          std::string ps = programDir("postscript-dump") + "/dogDish.ps";
          std::remove(ps.c_str());
          std::string before = s.program.out();
@@ -415,8 +351,9 @@ const std::vector<Interaction> interactions = {
     {"dragger-size", "Pressed Escape (picking mode), then dragged the dragger from x = 1 to x = 2: the cone's base "
                      "radius follows it, twice as wide.",
      [](Session &s) {
-         pickingMode(s);
-         Pixel from = pixelOf(s.program, s.window, {1, 0, 0}), to = pixelOf(s.program, s.window, {2, 0, 0});
+         enterPickingMode(s.program, s.window);
+         SceneDump shown = s.program.dump();
+         Pixel from = pixelOf(shown, {1, 0, 0}, s.window), to = pixelOf(shown, {2, 0, 0}, s.window);
          markDrag(s, from, to);
          restingDrag(s, from, to);
          return changedPicture(s);
@@ -424,8 +361,9 @@ const std::vector<Interaction> interactions = {
     {"translator-box", "Pressed Escape (picking mode), then dragged the dragger on the box's bottom front edge 3 units "
                        "to the right: the text moves along x with it.",
      [](Session &s) {
-         pickingMode(s);
-         Pixel from = pixelOf(s.program, s.window, {0, -4, 8}), to = pixelOf(s.program, s.window, {3, -4, 8});
+         enterPickingMode(s.program, s.window);
+         SceneDump shown = s.program.dump();
+         Pixel from = pixelOf(shown, {0, -4, 8}, s.window), to = pixelOf(shown, {3, -4, 8}, s.window);
          markDrag(s, from, to);
          restingDrag(s, from, to);
          return changedPicture(s);
@@ -434,8 +372,9 @@ const std::vector<Interaction> interactions = {
                               "moved it 4 units up: the picture while the button is still held, the dragger's bar "
                               "yellow, the text moved up with it.",
      [](Session &s) {
-         pickingMode(s);
-         Pixel from = pixelOf(s.program, s.window, {-8, 0, 8}), to = pixelOf(s.program, s.window, {-8, 4, 8});
+         enterPickingMode(s.program, s.window);
+         SceneDump shown = s.program.dump();
+         Pixel from = pixelOf(shown, {-8, 0, 8}, s.window), to = pixelOf(shown, {-8, 4, 8}, s.window);
          markDrag(s, from, to);
          s.window.moveTo(from.first, from.second);
          s.window.press();
@@ -448,8 +387,8 @@ const std::vector<Interaction> interactions = {
     {"handle-swap", "Pressed Escape (picking mode), then clicked the cube (the ring): a trackball manipulator takes the "
                     "place of its transform.",
      [](Session &s) {
-         pickingMode(s);
-         Pixel at = pixelOf(s.program, s.window, {-4, 0, 0});
+         enterPickingMode(s.program, s.window);
+         Pixel at = pixelOf(s.program.dump(), {-4, 0, 0}, s.window);
          s.marked = withRing(s.before, at.first, at.second);
          s.window.click(at.first, at.second);
          return changedPicture(s);

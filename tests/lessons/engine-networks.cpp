@@ -22,10 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <filesystem>
 
 using namespace examples;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -552,10 +550,7 @@ TEST_P(FlowerPathBadData, EndsWithStatusOneWithoutAWindow_WhicheverFileLetsItDow
         SCOPED_TRACE(std::string(c.bad) + (c.good ? std::string(" with a good ") + c.good : " alone"));
         DataFault fault = makeDataFault(GetParam(), "flower-path", c.bad);
         // Started outside its folder, it finds neither file.
-        fs::path models = fs::path(fault.directory) / "../../Data/models";
-        bool goodInPlace = c.good && fs::is_directory(models);
-        if (goodInPlace)
-            fs::copy_file(sourceDir() + "/Data/models/" + c.good, models / c.good, fs::copy_options::overwrite_existing);
+        bool goodInPlace = c.good && fault.putInPlace(c.good);
         VirtualDisplay display;
         Program program(display, "flower-path", {.directory = fault.directory});
         expectEndsWithoutWindow(program, "Flower Dance");

@@ -195,14 +195,6 @@ bool isLitGrey(Rgb c) { return c.r > 60 && std::abs(c.r - c.g) < 15 && std::abs(
 
 } // namespace
 
-class HitPathBadData : public DataFaultTest {};
-
-TEST_P(HitPathBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "hit-path", "star.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, HitPathBadData, dataFaults, dataFaultName);
-
 TEST(HitPath, EachPressWritesThePathToTheCopyUnderTheCursor)
 {
     VirtualDisplay display;

@@ -168,11 +168,3 @@ TEST(InspectShape, DragTurnsTheView)
     EXPECT_FALSE(cameraOrientation(program).equals(cameraBefore, 1e-3f)) << "the camera did not move";
     expectReference(window, "dragged-right-and-up");
 }
-
-class InspectModelBadData : public DataFaultTest {};
-
-TEST_P(InspectModelBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "inspect-model", "dogDish.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, InspectModelBadData, dataFaults, dataFaultName);

@@ -2,8 +2,8 @@
 // configure step at a faulty line and names it, the check of the programs'
 // opening comments, the writer of the README's table of programs, the
 // gallery writer, which fails when its page leaves a program out or links
-// to nothing, and the holding of a picture against a reference and its
-// alternates.
+// to nothing, the holding of a picture against a reference and its
+// alternates, and the platform fixes' pointers to their tests.
 //
 // Each runs on a small scratch case of its own, so each fault is the only
 // one: a manifest with two good programs and one broken line, a header
@@ -417,7 +417,7 @@ void editChunk(const std::string &path, const std::string &type, const std::func
 
 CommandRun writeGallery(const GalleryTree &t)
 {
-    return run("python3 '" + sourceDir() + "/tests/gallery.py' --build '" + t.build + "' --source '" + t.source + "'");
+    return run("python3 '" + sourceDir() + "/tests/tools/gallery.py' --build '" + t.build + "' --source '" + t.source + "'");
 }
 
 } // namespace
@@ -506,7 +506,7 @@ TEST(Gallery, WithoutATestRunSaysWhatIsMissingInsteadOfShowingBrokenPictures)
     for (const char *made : {"alpha.png", "gamma.png", "beta.txt", "motion.tsv", "alpha.moving.png",
                              "gamma.before.png", "gamma.after.png"})
         fs::remove(t.build + "/gallery/" + made);
-    CommandRun r = run("python3 '" + sourceDir() + "/tests/gallery.py' --without-tests --build '" + t.build +
+    CommandRun r = run("python3 '" + sourceDir() + "/tests/tools/gallery.py' --without-tests --build '" + t.build +
                        "' --source '" + t.source + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::string alpha = readText(t.build + "/gallery/alpha.html"), beta = readText(t.build + "/gallery/beta.html");
@@ -821,6 +821,35 @@ TEST_F(ReferenceAlternates, TakenForAnotherPlatformANewPictureIsAddedAsTheNextAl
     setenv("EXAMPLES_REFERENCES", "write", 1);
     EXPECT_TRUE(expectReference(fixture, "start", grey(70)));
     EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start.png").differences(grey(70), 0), 0);
+}
+
+// Each platform fix's opening comment names the test file that fails
+// without it, where that file is today: a test file moved or renamed must
+// take the fixes' pointers with it. (fixes.h declares the register, which
+// mends nothing.)
+TEST(PlatformFixHeaders, EachNamesATestFileThatIsThere)
+{
+    const std::regex named("tests/[a-z0-9/-]+[.]cpp");
+    int fixes = 0;
+    for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples/platform")) {
+        std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        if (file == "fixes.h") continue;
+        ++fixes;
+        SCOPED_TRACE(file);
+        std::string header;
+        for (const std::string &line : lines(readText(entry.path().string()))) {
+            if (line.rfind("//", 0) != 0) break;
+            header += line.substr(2) + "\n";
+        }
+        std::vector<std::string> paths;
+        for (std::sregex_iterator at(header.begin(), header.end(), named), end; at != end; ++at)
+            paths.push_back(at->str());
+        EXPECT_FALSE(paths.empty()) << "its opening comment names no test file";
+        for (const std::string &path : paths)
+            EXPECT_TRUE(fs::is_regular_file(sourceDir() + "/" + path)) << "it names " << path << ", which is not there";
+    }
+    EXPECT_GT(fixes, 0) << "no platform fixes found";
 }
 
 } // namespace

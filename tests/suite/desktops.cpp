@@ -222,15 +222,6 @@ std::vector<std::string> serverOptions(const Scaling &s)
     return {"-dpi", std::to_string(s.dpi)};
 }
 
-// An examiner viewer starts in viewing mode; Escape lets the mouse reach
-// the scene's draggers and selection.
-void enterPickingMode(Program &program, const Window &window)
-{
-    window.focus();
-    window.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(10)));
-}
-
 // Whether the picture on the screen shows something of a colour where the
 // pointer goes to press at pixel `at` of the GL area: what the user aims at
 // is what the picture shows, not where the program says its scene lies.
@@ -340,11 +331,9 @@ TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
     window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.02; });
     enterPickingMode(program, window);
     SceneDump start = program.dump();
-    std::optional<std::pair<int, int>> from = screenPoint(start.whole(), SbVec3f(1, 0, 0), window.glArea()),
-                                       to = screenPoint(start.whole(), SbVec3f(2, 0, 0), window.glArea());
-    ASSERT_TRUE(from && to);
-    ASSERT_TRUE(showsAt(window, *from, notBlack)) << "the picture shows no dragger where the pointer goes";
-    window.drag(from->first, from->second, to->first, to->second);
+    std::pair<int, int> from = pixelOf(start, SbVec3f(1, 0, 0), window), to = pixelOf(start, SbVec3f(2, 0, 0), window);
+    ASSERT_TRUE(showsAt(window, from, notBlack)) << "the picture shows no dragger where the pointer goes";
+    window.drag(from.first, from.second, to.first, to.second);
     SceneDump after = program.waitForScene([](const SceneDump &d) {
         SoTranslate1Dragger *dragger = d.find<SoTranslate1Dragger>();
         return dragger && std::fabs(dragger->translation.getValue()[0] - 2) < 0.05f;
@@ -364,10 +353,9 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
     for (auto [where, tail] : {std::pair{SbVec3f(-4, 0, 0), "Cube"}, std::pair{SbVec3f(0, 0, 0), "Sphere"}}) {
         SCOPED_TRACE(tail);
         SceneDump now = program.dump();
-        std::optional<std::pair<int, int>> at = screenPoint(now.whole(), where, window.glArea());
-        ASSERT_TRUE(at);
-        ASSERT_TRUE(showsAt(window, *at, isNeutral)) << "the picture shows no " << tail << " where the pointer goes";
-        window.click(at->first, at->second);
+        std::pair<int, int> at = pixelOf(now, where, window);
+        ASSERT_TRUE(showsAt(window, at, isNeutral)) << "the picture shows no " << tail << " where the pointer goes";
+        window.click(at.first, at.second);
         EXPECT_TRUE(waitUntil([&] {
             auto all = program.selections();
             return all.size() == 1 && all[0].size() == 1 && all[0][0].tailType() == tail;

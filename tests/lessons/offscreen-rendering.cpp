@@ -530,14 +530,6 @@ TEST(OffscreenDecal, WithoutOpenGLItSaysTheTextureCouldNotBeMadeAndDoesNotCrash)
     EXPECT_TRUE(program.running()) << "it ended; stderr: " << program.err();
 }
 
-class OffscreenDecalBadData : public DataFaultTest {};
-
-TEST_P(OffscreenDecalBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "offscreen-decal", "jumpyMan.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, OffscreenDecalBadData, dataFaults, dataFaultName);
-
 TEST(OffscreenDecal, AModelWithoutANodeEndsWithStatusOneWithoutAWindow)
 {
     DataTree nothing("no-node");

@@ -158,14 +158,6 @@ TEST(ViewpointCycle, FittedCamerasAndTheMovedOne)
     }
 }
 
-class ViewpointCycleBadData : public DataFaultTest {};
-
-TEST_P(ViewpointCycleBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "viewpoint-cycle", "parkbench.iv");
-}
-INSTANTIATE_TEST_SUITE_P(DataFaults, ViewpointCycleBadData, dataFaults, dataFaultName);
-
 TEST(LampPair, TheConeIsLitOnlyRedAndGreen_AndOnlyTheGreenLightMoves)
 {
     VirtualDisplay display;

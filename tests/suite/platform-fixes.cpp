@@ -13,7 +13,7 @@
 
 #include "harness.h"
 
-#include "../examples/platform/fixes.h"
+#include "../../examples/platform/fixes.h"
 
 #include <gtest/gtest.h>
 

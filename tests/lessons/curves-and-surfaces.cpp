@@ -747,12 +747,10 @@ TEST_P(MissingImageTest, LeavesItsShapeDrawnUntextured_AndTheProgramSaysNothing)
     SCOPED_TRACE(fault.what);
     // The program's other image in its place; started outside its folder,
     // it finds neither.
-    fs::path models = fs::path(fault.directory) / "../../Data/models";
-    bool othersInPlace = fs::is_directory(models);
+    bool othersInPlace = true;
     const std::vector<std::string> data = manifestEntry(c.program).data;
     for (const std::string &file : data)
-        if (othersInPlace && file != c.missing)
-            fs::copy_file(sourceDir() + "/Data/models/" + file, models / file, fs::copy_options::overwrite_existing);
+        if (file != c.missing) othersInPlace = fault.putInPlace(file) && othersInPlace;
     Shown shown(c.program, {.directory = fault.directory});
 
     bool noOak = std::string(c.missing) == "oak.rgb" || !othersInPlace;

@@ -12,10 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 using namespace examples;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,10 +107,7 @@ TEST_P(WindmillBadData, SaysWhyAndEndsWithStatusOneWithoutAWindow)
         const char *good = std::string(bad) == "windmillTower.iv" ? "windmillVanes.iv" : "windmillTower.iv";
         SCOPED_TRACE(bad);
         DataFault fault = makeDataFault(GetParam(), "windmill-vanes", bad);
-        fs::path models = fs::path(fault.directory) / "../../Data/models";
-        bool goodInPlace = fs::is_directory(models);
-        if (goodInPlace)
-            fs::copy_file(sourceDir() + "/Data/models/" + good, models / good, fs::copy_options::overwrite_existing);
+        bool goodInPlace = fault.putInPlace(good);
         VirtualDisplay display;
         Program program(display, "windmill-vanes", {.directory = fault.directory});
         expectEndsWithoutWindow(program, "Windmill");
@@ -288,16 +283,3 @@ TEST(NeonSign, EndsWithStatusOne_NamingAPartTheSignLacks)
         if (std::string(c.named) == "Zorvas") expectHeaderSays("neon-sign", "\"" + lines(program.err()).front() + "\"");
     }
 }
-
-namespace {
-
-class NeonSignBadData : public DataFaultTest {};
-
-} // namespace
-
-TEST_P(NeonSignBadData, EndsWithStatusOneWithoutAWindow)
-{
-    expectEndsWithoutWindowWhenDataFails(GetParam(), "neon-sign", "eatAtZorvas.iv");
-}
-
-INSTANTIATE_TEST_SUITE_P(DataFaults, NeonSignBadData, dataFaults, dataFaultName);

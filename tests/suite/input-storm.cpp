@@ -231,20 +231,12 @@ std::optional<std::pair<int, int>> shapeUnderPixel(Program &program, const Pictu
     return std::nullopt;
 }
 
-// The storm may have left a viewer in viewing mode, where presses and keys
-// work the camera: Escape gives them back to the scene.
-void toPickingMode(Program &program, examples::Window &window)
-{
-    if (program.info()["viewing"] != "1") return;
-    window.key("Escape");
-    ASSERT_TRUE(waitUntil([&] { return program.info()["viewing"] == "0"; }, Seconds(15)))
-        << "Escape did not leave viewing mode";
-}
-
 // hit-path: a press on a star writes one more path.
 void stillWritesPaths(Program &program, examples::Window &window)
 {
-    toPickingMode(program, window);
+    // The storm may have left the viewer in viewing mode, where presses
+    // and keys work the camera.
+    enterPickingMode(program, window);
     Picture picture = window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.002; });
     auto at = shapeUnderPixel(program, picture, notBlack);
     ASSERT_TRUE(at) << "no star left on the screen to press";
@@ -290,7 +282,9 @@ void stillScales(Program &program, examples::Window &window)
 // temporary file of a print is left beside it.
 void stillPrints(Program &program, examples::Window &window, const std::string &output)
 {
-    toPickingMode(program, window);
+    // The storm may have left the viewer in viewing mode, where presses
+    // and keys work the camera.
+    enterPickingMode(program, window);
     int before = count(program.out(), "...done printing.");
     window.key("p");
     ASSERT_TRUE(waitUntil([&] { return count(program.out(), "...done printing.") == before + 1; }, Seconds(30)))
@@ -338,6 +332,77 @@ std::vector<ProgramEntry> windowedPrograms()
     return chosen;
 }
 
+// What the program says on standard error anyway, without a storm.
+std::set<std::string> messagesOfAPlainRun(const VirtualDisplay &display, const ProgramEntry &p,
+                                          const std::vector<std::string> &arguments)
+{
+    Program plain(display, p.name, {.arguments = arguments});
+    examples::Window window = plain.window(p.title);
+    window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
+    window.close();
+    int status = plain.wait();
+    EXPECT_EQ(status, 0) << "a plain run fails; stderr: " << plain.err();
+    return lineSet(plain.err());
+}
+
+// Whether the program leaves a viewer's headlight on, to give it back
+// after the storm: the viewer's menu (the right button) switches it.
+bool headlightOn(Program &program)
+{
+    SceneDump firstDump = program.dump();  // holds the headlight while it is read
+    SoDirectionalLight *headlight = firstDump.find<SoDirectionalLight>("soqt->headlight");
+    return headlight && headlight->on.getValue();
+}
+
+// From a single pixel up, with the letters at that size first; then the
+// storm proper. The program must live through it, and no menu it opened
+// may be left open, to take the keys and presses that follow.
+void rainOn(Program &program, Storm &storm)
+{
+    storm.resize(1, 1);
+    storm.key("Escape");
+    storm.key("p");
+    storm.key("Up");
+    for (int i = 0; i < 60 && program.running(); ++i) storm.act();
+    ASSERT_TRUE(program.running()) << "the storm ended the program with status " << program.wait()
+                                   << "; stderr: " << program.err();
+    ASSERT_TRUE(storm.closeMenus()) << "a menu the storm opened does not close";
+}
+
+// Larger than any size of the storm. The program takes its events in
+// order, so once its GL area has grown beyond the storm's sizes, it has
+// taken every press and key of the storm too.
+void waitUntilTheStormIsTaken(Storm &storm, const examples::Window &window)
+{
+    storm.resize(Storm::largest.width + 40, Storm::largest.height + 40);
+    Rect gl{};
+    ASSERT_TRUE(waitUntil([&] {
+        gl = window.glArea();
+        return gl.right() > Storm::largest.width && gl.bottom() > Storm::largest.height;
+    }, Seconds(60))) << "the program did not take the resize after the storm: GL area " << gl.width << " x " << gl.height;
+}
+
+// It draws its scene. A scene that moves by itself is seen at a moment
+// that does not depend on how long the storm took: every elapsed-time
+// engine and time counter behind it (a blinker's and a shuttle's own too)
+// starts its count again, so a figure that slides out of the view some
+// seconds after start stands in it again. What else moves by itself here
+// (a rotor, timer and alarm sensors, a clock's text) keeps its scene in
+// view at every moment.
+void expectItStillDraws(Program &program, const examples::Window &window, bool headlight)
+{
+    program.restart();
+    // The storm may have dollied a viewer's camera far away, turned it to
+    // see a flat shape edge on, fitted it to the scene in a GL area one
+    // pixel wide, or switched the headlight or draw style in the viewer's
+    // menu: as a user would, the viewer's Home, View All and menu bring the
+    // scene back into view as at the start.
+    program.home(headlight);
+    Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
+    after.save(testOutputDir() + "/after-storm.png");
+    EXPECT_GT(after.fraction(notBlack), 0.002) << "after the storm the window stays empty";
+}
+
 class InputStorm : public ::testing::TestWithParam<ProgramEntry> {};
 
 } // namespace
@@ -358,70 +423,21 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     SCOPED_TRACE(replay);
     VirtualDisplay display;
 
-    // What the program says on standard error anyway, without a storm.
-    std::set<std::string> plainMessages;
-    {
-        Program plain(display, p.name, {.arguments = arguments});
-        examples::Window window = plain.window(p.title);
-        window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
-        window.close();
-        ASSERT_EQ(plain.wait(), 0) << "a plain run fails; stderr: " << plain.err();
-        plainMessages = lineSet(plain.err());
-    }
+    std::set<std::string> plainMessages = messagesOfAPlainRun(display, p, arguments);
+    ASSERT_FALSE(HasFailure());
     if (job != jobs().end())
         for (const auto &m : job->second.messages) plainMessages.insert(m);
 
     Program program(display, p.name, {.arguments = arguments, .timeout = Seconds(240)});
     examples::Window window = program.window(p.title);
     window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.01; });
-    // Whether the program leaves a viewer's headlight on, to give it back
-    // after the storm: the viewer's menu (the right button) switches it.
-    SceneDump firstDump = program.dump();  // holds the headlight while it is read
-    SoDirectionalLight *headlight = firstDump.find<SoDirectionalLight>("soqt->headlight");
-    bool headlightOn = headlight && headlight->on.getValue();
+    bool headlight = headlightOn(program);
     window.focus();
 
-    // From a single pixel up, with the letters at that size first; then
-    // the storm proper.
     Storm storm(display, window, seed);
-    storm.resize(1, 1);
-    storm.key("Escape");
-    storm.key("p");
-    storm.key("Up");
-    for (int i = 0; i < 60 && program.running(); ++i) storm.act();
-    ASSERT_TRUE(program.running()) << "the storm ended the program with status " << program.wait()
-                                   << "; stderr: " << program.err();
-    // A menu left open would take the keys and presses that follow.
-    ASSERT_TRUE(storm.closeMenus()) << "a menu the storm opened does not close";
-
-    // Larger than any size of the storm. The program takes its events in
-    // order, so once its GL area has grown beyond the storm's sizes, it
-    // has taken every press and key of the storm too.
-    storm.resize(Storm::largest.width + 40, Storm::largest.height + 40);
-    Rect gl{};
-    ASSERT_TRUE(waitUntil([&] {
-        gl = window.glArea();
-        return gl.right() > Storm::largest.width && gl.bottom() > Storm::largest.height;
-    }, Seconds(60))) << "the program did not take the resize after the storm: GL area " << gl.width << " x " << gl.height;
-
-    // It draws its scene. A scene that moves by itself is seen at a moment
-    // that does not depend on how long the storm took: every elapsed-time
-    // engine and time counter behind it (a blinker's and a shuttle's own
-    // too) starts its count again, so a figure that slides out of the view
-    // some seconds after start stands in it again. What else moves by
-    // itself here (a rotor, timer and alarm sensors, a clock's text) keeps
-    // its scene in view at every moment.
-    std::string restarted = program.ask("restart");
-    ASSERT_EQ(restarted.rfind("restarted ", 0), 0u) << restarted;
-    // The storm may have dollied a viewer's camera far away, turned it to
-    // see a flat shape edge on, fitted it to the scene in a GL area one
-    // pixel wide, or switched the headlight or draw style in the viewer's
-    // menu: as a user would, the viewer's Home, View All and menu bring the
-    // scene back into view as at the start.
-    program.ask(std::string("home ") + (headlightOn ? "1" : "0"));
-    Picture after = window.waitForPicture([](const Picture &shot) { return shot.fraction(notBlack) > 0.002; });
-    after.save(testOutputDir() + "/after-storm.png");
-    EXPECT_GT(after.fraction(notBlack), 0.002) << "after the storm the window stays empty";
+    ASSERT_NO_FATAL_FAILURE(rainOn(program, storm));
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheStormIsTaken(storm, window));
+    expectItStillDraws(program, window, headlight);
     if (job != jobs().end() && job->second.check) {
         window.focus();
         job->second.check(program, window);

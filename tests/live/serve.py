@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the gallery over HTTP and runs a lesson live in its page.
 
-    serve.py --build BUILD --source SOURCE [--port P] [--sessions N] [--time-limit S]
+    serve.py --build BUILD --source SOURCE [--gallery DIR] [--port P] [--sessions N] [--time-limit S]
 
 The gallery, BUILD/gallery, is served on 127.0.0.1 (or --listen ADDRESS) at
 port P (0: one the system picks); the address is printed on standard
@@ -56,7 +56,7 @@ import threading
 import time
 import urllib.parse
 
-from websockify.websocket import WebSocket
+from websockify.websocket import WebSocket, WebSocketWantReadError
 from websockify.websocketserver import WebSocketRequestHandlerMixIn
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -70,6 +70,23 @@ WINDOW_SIZES = {"render-area": (400, 400), "examiner-viewer": (500, 390), "raw-w
 PING_EVERY = 1.0       # seconds between the server's pings on a live socket
 SILENT_LIMIT = 4.0     # a socket silent this long (no pong, no input) is gone
 CONNECT_LIMIT = 15.0   # a session nobody connects to within this is ended
+
+WARP_POINTER = """
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    raise SystemExit("cannot open the session's display")
+x.XWarpPointer(d, 0, x.XDefaultRootWindow(d), 0, 0, 0, 0, 0, 0)
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+"""
 
 PR_SET_PDEATHSIG = 1
 libc = ctypes.CDLL(None, use_errno=True)
@@ -200,6 +217,11 @@ class Session:
         with open(os.path.join(self.folder, "display"), "w") as f:
             f.write(display + "\n")
         env = self.environment(display)
+        # Xvnc paints the pointer into the picture while it stands elsewhere
+        # than where the viewer last put it, and a viewer that has sent no
+        # position yet counts as at 0,0: the pointer is put there first, so
+        # the lesson's window shows without it.
+        subprocess.run(["/usr/bin/python3", "-c", WARP_POINTER], env=env, timeout=10, check=True)
         wm_log = open(os.path.join(self.folder, "openbox.log"), "wb")
         self.processes.append(self.server.spawner.popen(
             ["openbox", "--sm-disable", "--config-file", rc], self.group, cwd=self.folder, env=env,
@@ -251,9 +273,9 @@ class Session:
 class LiveServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, address, build, source, max_sessions, time_limit, public_hosts):
+    def __init__(self, address, build, source, gallery, max_sessions, time_limit, public_hosts):
         self.build, self.source = os.path.abspath(build), os.path.abspath(source)
-        self.gallery = os.path.join(self.build, "gallery")
+        self.gallery = os.path.abspath(gallery or os.path.join(self.build, "gallery"))
         self.programs = read_manifest(self.build)
         self.max_sessions, self.time_limit = max_sessions, time_limit
         self.sessions, self.lock = {}, threading.Lock()
@@ -483,7 +505,10 @@ class Handler(WebSocketRequestHandlerMixIn, http.server.BaseHTTPRequestHandler):
                 ready = select.select([browser, target], [], [], 0.1)[0]
                 if browser in ready:
                     while True:
-                        message = browser.recvmsg()
+                        try:
+                            message = browser.recvmsg()
+                        except WebSocketWantReadError:
+                            break  # a frame only partly here: the rest comes with the next read
                         if message is None:
                             raise ConnectionError("the browser closed")
                         session.last_heard = time.monotonic()
@@ -514,6 +539,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--gallery", help="the pages to serve (default BUILD/gallery)")
     parser.add_argument("--listen", default="127.0.0.1", help="the address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="0: any free port")
     parser.add_argument("--sessions", type=int, default=4, help="live sessions at once (default 4)")
@@ -521,7 +547,7 @@ def main():
     parser.add_argument("--public-host", action="append", default=[],
                         help="a host[:port] a reverse proxy serves these pages under (its Host and Origin)")
     options = parser.parse_args()
-    server = LiveServer((options.listen, options.port), options.build, options.source, options.sessions,
+    server = LiveServer((options.listen, options.port), options.build, options.source, options.gallery, options.sessions,
                         options.time_limit, options.public_host)
 
     def stop(*_):

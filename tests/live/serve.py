@@ -295,6 +295,11 @@ class LiveServer(http.server.ThreadingHTTPServer):
         # Where the pages' relative links to the sources and references lead.
         self.source_prefix = os.path.relpath(self.source, self.gallery) + "/"
 
+    def handle_error(self, request, client_address):
+        # A browser that leaves mid-request is no fault of the server's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
     def new_session(self, name):
         with self.lock:
             if len(self.sessions) >= self.max_sessions:

@@ -200,6 +200,18 @@ export async function compare(tab, reference) {
   }, reference.key);
 }
 
+// The canvas as it is now, as a reference to compare later pictures with.
+export async function snapshot(tab, key) {
+  const { width, height, base64 } = await tab.evaluate(() => {
+    const canvas = document.querySelector('div.live-screen canvas');
+    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < d.length; i += 8192) text += String.fromCharCode(...d.subarray(i, i + 8192));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { key, width, height, pixels: Buffer.from(base64, 'base64') };
+}
+
 export async function waitFor(tab, test, ms) {
   const deadline = Date.now() + ms;
   do {

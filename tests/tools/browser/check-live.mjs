@@ -25,6 +25,7 @@
 // EXAMPLES_CHROMIUM or /usr/bin/chromium.
 
 import { createRequire } from 'node:module';
+import fs from 'node:fs';
 import path from 'node:path';
 import * as live from './live-session.mjs';
 
@@ -170,7 +171,8 @@ step('tokens');
     if (status !== 404) fault(`Stop with token ${token.slice(0, 40)}`, `answered ${status}, not 404`);
   }
   // Stopping one leaves the other as it was.
-  await live.stop(a);
+  if (await live.running(a)) await live.stop(a);
+  else fault('first-shape beside another', 'its session ended on a Stop with a token not its own');
   const other = await live.waitForMatch(b, live.referencePng(args.source, 'inspect-shape', 'start'), 2000);
   if (!other.matches) fault('inspect-shape after first-shape stopped', other.why);
   if (!(await live.running(b))) fault('inspect-shape after first-shape stopped', 'its session ended too');
@@ -233,8 +235,9 @@ step('right-clicks');
   const box = await (await tab.$('div.live-screen canvas')).boundingBox();
   for (const [x, y] of [[box.x + box.width + 20, box.y + 50], [box.x - 10, box.y + 10], [box.x + 50, box.y + 50], [box.x + 5, box.y + box.height - 5]])
     await tab.mouse.click(x, y, { button: 'right' });
-  await live.click(tab, 200, 200);  // a sentinel: once it is taken, so were the right-clicks
-  await new Promise(r => setTimeout(r, 500));
+  // A menu maps at once; nothing later can say so sooner (a left-click
+  // would close it).
+  await new Promise(r => setTimeout(r, 700));
   const after = live.mappedWindows(server, token);
   if (before === null || after.join('\n') !== before.join('\n'))
     fault('right-clicks', `the session's mapped windows went from [${before}] to [${after}]`);
@@ -278,6 +281,21 @@ await endsWithin('a closed tab', 1, tab => tab.close());
     fault('a killed browser', `processes outlived it by 5 s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
 }
 if (live.sessionFolders(server).length) fault('ends', `session folders left: ${live.sessionFolders(server).join(' ')}`);
+{
+  // Ctrl-C: a second server on its own port, a session on it, SIGINT.
+  const other = await live.startServer({ ...args, scratch: args.scratch + '-interrupted' });
+  const tab = await browser.newPage();
+  await live.openLive(tab, other.address, 'first-shape');
+  await live.tryIt(tab);
+  const ours = live.sessionProcesses(other);
+  const ended = new Promise(resolve => other.process.on('exit', (status, signal) => resolve({ status, signal })));
+  other.process.kill('SIGINT');
+  const how = await Promise.race([ended, new Promise(r => setTimeout(() => r(null), 5000))]);
+  if (!how || how.status !== 0) fault('Ctrl-C', `the server ${how ? `ended with ${how.status ?? how.signal}` : 'did not end within 5 s'}`);
+  if (ours.some(live.alive)) fault('Ctrl-C', `processes outlived the server: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
+  if (fs.existsSync(other.sessionsRoot)) fault('Ctrl-C', `left ${other.sessionsRoot}`);
+  await tab.close();
+}
 {
   const tab = await browser.newPage();
   await live.openLive(tab, address, 'first-shape');

@@ -7,9 +7,11 @@
 // of XWayland) and with no Qt platform given by the tests: every windowed
 // program of the manifest must draw its picture and close with status 0
 // there, and without an X server a program must say that it needs one. The
-// scaled screens are Xvfb's, with the settings a desktop makes for Qt on a
-// high-resolution screen: the window must show what it shows unscaled, and
-// a click, a pick and a dragger's drag must land where the pointer is.
+// scaled screens are Xvfb's and the Wayland session's, with the settings a
+// desktop makes for Qt on a high-resolution screen: the window must grow by
+// the factor with the scene drawn at the screen's full resolution into its
+// whole OpenGL area, and a click, a pick and a dragger's drag must land
+// where the pointer is.
 
 #include "harness.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace examples;
 
@@ -115,63 +118,109 @@ namespace {
 
 // The ways a desktop asks Qt programs to scale: one factor for all screens,
 // whole or not; one for each screen by its name (KDE's way; Xvfb's one
-// screen is "screen" to Qt); or a factor from the screen's pixel density,
-// 2 on a screen of 192 dots per inch.
+// screen is "screen" to Qt) or by its place in the list; or a factor from
+// the screen's pixel density, 2 on a screen of 192 dots per inch (Qt 5
+// rounds a density's factor to a whole one unless told to pass it through).
 struct Scaling {
-    const char *name, *variable, *value;
+    const char *name;
+    std::map<std::string, std::string> environment;
+    double factor;
     int dpi = 0;  // the screen's, if not the server's default
 };
 void PrintTo(const Scaling &s, std::ostream *out)
 {
-    *out << s.variable << "=" << s.value;
-    if (s.dpi) *out << " at " << s.dpi << " dpi";
+    for (const auto &[variable, value] : s.environment) *out << variable << "=" << value << " ";
+    if (s.dpi) *out << "at " << s.dpi << " dpi";
 }
-std::string scalingName(const Scaling &s) { return s.name; }
+const char passThrough[] = "QT_SCALE_FACTOR_ROUNDING_POLICY";
 const Scaling scalings[] = {
-    {"All1_25", "QT_SCALE_FACTOR", "1.25"},
-    {"All1_5", "QT_SCALE_FACTOR", "1.5"},
-    {"All2", "QT_SCALE_FACTOR", "2"},
-    {"PerScreen1_5", "QT_SCREEN_SCALE_FACTORS", "screen=1.5"},
-    {"PerScreen2", "QT_SCREEN_SCALE_FACTORS", "screen=2"},
-    {"ByDensity", "QT_ENABLE_HIGHDPI_SCALING", "1", 192},
-    {"ByDensityOldName", "QT_AUTO_SCREEN_SCALE_FACTOR", "1", 192},
+    {"All1_25", {{"QT_SCALE_FACTOR", "1.25"}}, 1.25},
+    {"All1_5", {{"QT_SCALE_FACTOR", "1.5"}}, 1.5},
+    {"All2", {{"QT_SCALE_FACTOR", "2"}}, 2},
+    {"PerScreen1_25", {{"QT_SCREEN_SCALE_FACTORS", "screen=1.25"}}, 1.25},
+    {"PerScreen1_5", {{"QT_SCREEN_SCALE_FACTORS", "screen=1.5"}}, 1.5},
+    {"PerScreen2", {{"QT_SCREEN_SCALE_FACTORS", "screen=2"}}, 2},
+    {"ByDensity1_25", {{"QT_ENABLE_HIGHDPI_SCALING", "1"}, {passThrough, "PassThrough"}}, 1.25, 120},
+    {"ByDensity1_5", {{"QT_ENABLE_HIGHDPI_SCALING", "1"}, {passThrough, "PassThrough"}}, 1.5, 144},
+    {"ByDensity", {{"QT_ENABLE_HIGHDPI_SCALING", "1"}}, 2, 192},
+    {"ByDensityOldName", {{"QT_AUTO_SCREEN_SCALE_FACTOR", "1"}}, 2, 192},
+};
+// On the Wayland session the programs draw through XWayland, whose screen
+// has another name and the density weston gives it: the factor for all
+// screens, and the one for each screen by its place.
+const Scaling waylandScalings[] = {
+    {"All1_25", {{"QT_SCALE_FACTOR", "1.25"}}, 1.25},
+    {"All1_5", {{"QT_SCALE_FACTOR", "1.5"}}, 1.5},
+    {"All2", {{"QT_SCALE_FACTOR", "2"}}, 2},
+    {"FirstScreen1_5", {{"QT_SCREEN_SCALE_FACTORS", "1.5"}}, 1.5},
+    {"FirstScreen2", {{"QT_SCREEN_SCALE_FACTORS", "2"}}, 2},
 };
 
-RunOptions scaled(const Scaling &s) { return {.environment = {{s.variable, s.value}}}; }
-std::vector<std::string> serverOptions(const Scaling &s)
+// A scaling on one of the two desktops: Xvfb with openbox, or weston with
+// XWayland.
+struct ScaledDesktop {
+    Scaling scaling;
+    bool wayland;
+};
+void PrintTo(const ScaledDesktop &d, std::ostream *out)
 {
-    if (!s.dpi) return {};
-    return {"-dpi", std::to_string(s.dpi)};
+    *out << (d.wayland ? "Wayland session, " : "X11, ");
+    PrintTo(d.scaling, out);
+}
+std::string scaledDesktopName(const ScaledDesktop &d) { return std::string(d.wayland ? "Wayland_" : "X11_") + d.scaling.name; }
+std::vector<ScaledDesktop> scaledDesktops()
+{
+    std::vector<ScaledDesktop> all;
+    for (const Scaling &s : scalings) all.push_back({s, false});
+    for (const Scaling &s : waylandScalings) all.push_back({s, true});
+    return all;
 }
 
-// The program's whole window, once it stands still, and its scene's colour.
-struct Shown {
-    Picture window;
-    Placement scene;
-};
-Shown shownBy(const std::string &name, const ColourTest &colour, RunOptions options,
-              const std::vector<std::string> &server = {})
+std::unique_ptr<VirtualDisplay> desktopFor(const ScaledDesktop &d)
 {
-    VirtualDisplay display(1600, 1200, server);
+    if (d.wayland) return std::make_unique<VirtualDisplay>(WaylandSession{.width = 1600, .height = 1200});
+    std::vector<std::string> server;
+    if (d.scaling.dpi) server = {"-dpi", std::to_string(d.scaling.dpi)};
+    return std::make_unique<VirtualDisplay>(1600, 1200, server);
+}
+RunOptions scaled(const Scaling &s) { return {.environment = s.environment}; }
+
+// The program's window and GL area once they stand still, in the screen's
+// pixels.
+struct Shown {
+    Picture window, gl;
+    Rect glArea;
+};
+Shown shownBy(VirtualDisplay &display, const std::string &name, const ColourTest &colour, RunOptions options)
+{
     Program program(display, name, options);
     Window window = program.window(manifestEntry(name).title);
     window.waitForPicture([&](const Picture &p) { return p.fraction(colour) > 0.05; });
-    window.waitForStillPicture();
-    Shown shown{window.shot(), {}};
-    shown.scene = placement(shown.window, colour);
+    Shown shown;
+    shown.gl = window.waitForStillPicture();
+    shown.window = window.shot();
+    shown.glArea = window.glArea();
     window.close();
-    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.wait(), 0) << program.err();
     return shown;
 }
 
 struct ScaledPicture {
     const char *program;
-    Scaling scaling;
+    ScaledDesktop desktop;
 };
-void PrintTo(const ScaledPicture &c, std::ostream *out) { *out << c.program << " "; PrintTo(c.scaling, out); }
+void PrintTo(const ScaledPicture &c, std::ostream *out) { *out << c.program << ", "; PrintTo(c.desktop, out); }
 
 class ScaledScreen : public ::testing::TestWithParam<ScaledPicture> {};
+class ScaledScreenLines : public ::testing::TestWithParam<ScaledDesktop> {};
+class ScaledScreenPicks : public ::testing::TestWithParam<ScaledDesktop> {};
 class ScaledScreenInput : public ::testing::TestWithParam<Scaling> {};
+
+std::vector<std::string> serverOptions(const Scaling &s)
+{
+    if (!s.dpi) return {};
+    return {"-dpi", std::to_string(s.dpi)};
+}
 
 // An examiner viewer starts in viewing mode; Escape lets the mouse reach
 // the scene's draggers and selection.
@@ -192,42 +241,76 @@ bool showsAt(const Window &window, std::pair<int, int> at, const ColourTest &col
     return shot.fraction({gl.x + at.first - 3, gl.y + at.second - 3, 7, 7}, colour) > 0.5;
 }
 
+bool isGridGreen(Rgb c) { return c.g > 100 && c.r < 80 && c.b < 80; }
+
 } // namespace
 
-TEST_P(ScaledScreen, TheWindowShowsWhatItShowsUnscaled)
+TEST_P(ScaledScreen, TheWindowGrowsByTheFactor_AndTheSceneFillsItsWholeGLArea)
 {
     const ScaledPicture &c = GetParam();
+    const double f = c.desktop.scaling.factor;
     // Unscaled on the same screen: a dense screen draws text larger anyway.
-    Shown plain = shownBy(c.program, isRed, {}, serverOptions(c.scaling));
-    Shown onScaled = shownBy(c.program, isRed, scaled(c.scaling), serverOptions(c.scaling));
+    std::unique_ptr<VirtualDisplay> display = desktopFor(c.desktop);
+    Shown plain = shownBy(*display, c.program, isRed, {});
+    Shown onScaled = shownBy(*display, c.program, isRed, scaled(c.desktop.scaling));
     plain.window.save(testOutputDir() + "/unscaled.png");
     onScaled.window.save(testOutputDir() + "/scaled.png");
-    // The scene fills the OpenGL area as it does unscaled: the cone where
-    // it was, as large as it was, and hardly a pixel otherwise.
-    EXPECT_NEAR(onScaled.scene.left, plain.scene.left, 0.02);
-    EXPECT_NEAR(onScaled.scene.top, plain.scene.top, 0.02);
-    EXPECT_NEAR(onScaled.scene.right, plain.scene.right, 0.02);
-    EXPECT_NEAR(onScaled.scene.bottom, plain.scene.bottom, 0.02);
-    EXPECT_LT(onScaled.window.differences(plain.window), long(plain.window.width()) * plain.window.height() / 100)
-        << "see unscaled.png and scaled.png";
+    // The window, its controls and its GL area at the desktop's scale.
+    EXPECT_NEAR(onScaled.window.width(), plain.window.width() * f, 2) << "see scaled.png";
+    EXPECT_NEAR(onScaled.window.height(), plain.window.height() * f, 2) << "see scaled.png";
+    EXPECT_NEAR(onScaled.glArea.width, plain.glArea.width * f, 2);
+    EXPECT_NEAR(onScaled.glArea.height, plain.glArea.height * f, 2);
+    // The scene drawn into the whole area: the cone where it was and as
+    // large, as a share of the area, as unscaled.
+    Placement was = placement(plain.gl, isRed), is = placement(onScaled.gl, isRed);
+    EXPECT_NEAR(is.left, was.left, 0.02) << "see scaled.png";
+    EXPECT_NEAR(is.top, was.top, 0.02);
+    EXPECT_NEAR(is.right, was.right, 0.02);
+    EXPECT_NEAR(is.bottom, was.bottom, 0.02);
+    EXPECT_NEAR(onScaled.gl.fraction(isRed), plain.gl.fraction(isRed), 0.01);
 }
 
-// A render area and an examiner viewer, at each scaling.
+// A render area and an examiner viewer, at each scaling on each desktop.
 std::vector<ScaledPicture> scaledPictures()
 {
     std::vector<ScaledPicture> all;
     for (const char *program : {"first-shape", "inspect-shape"})
-        for (const Scaling &s : scalings) all.push_back({program, s});
+        for (const ScaledDesktop &d : scaledDesktops()) all.push_back({program, d});
     return all;
 }
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreen, ::testing::ValuesIn(scaledPictures()), [](const auto &info) {
-    return caseName(info.param.program) + "_" + scalingName(info.param.scaling);
+    return caseName(info.param.program) + "_" + scaledDesktopName(info.param.desktop);
 });
 
-TEST_P(ScaledScreenInput, HitPath_APressPicksTheCopyUnderThePointer)
+TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesAreAsThinAsUnscaled)
 {
-    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
-    Program program(display, "hit-path", scaled(GetParam()));
+    // Drawn at the screen's full resolution into the whole area, not at
+    // Qt's units and enlarged: the grid where it is unscaled and its lines
+    // as thin in pixels (two wide), in an area `factor` times as large.
+    std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
+    Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, {});
+    Shown onScaled = shownBy(*display, "raw-gl-node", isGridGreen, scaled(GetParam().scaling));
+    plain.gl.save(testOutputDir() + "/unscaled.png");
+    onScaled.gl.save(testOutputDir() + "/scaled.png");
+    EXPECT_NEAR(onScaled.gl.width(), plain.gl.width() * GetParam().scaling.factor, 2);
+    // The grid spread over the whole area, as unscaled.
+    Placement was = placement(plain.gl, isGridGreen), is = placement(onScaled.gl, isGridGreen);
+    EXPECT_NEAR(is.left, was.left, 0.02) << "see scaled.png";
+    EXPECT_NEAR(is.top, was.top, 0.02);
+    EXPECT_NEAR(is.right, was.right, 0.02);
+    EXPECT_NEAR(is.bottom, was.bottom, 0.02);
+    double thin = strokeHeight(plain.gl, isGridGreen), now = strokeHeight(onScaled.gl, isGridGreen);
+    ASSERT_GT(thin, 0) << "no grid unscaled";
+    EXPECT_LT(now, thin * 1.15) << "the lines are " << now << " pixels thick, " << thin << " unscaled; see scaled.png";
+    EXPECT_GT(now, 0) << "no grid on the scaled screen; see scaled.png";
+}
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreenLines, ::testing::ValuesIn(scaledDesktops()),
+                         [](const auto &info) { return scaledDesktopName(info.param); });
+
+TEST_P(ScaledScreenPicks, HitPath_APressPicksTheCopyUnderThePointer)
+{
+    std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
+    Program program(*display, "hit-path", scaled(GetParam().scaling));
     Window window = program.window("Pick Actions & Paths");
     Picture picture = window.waitForPicture(
         [](const Picture &p) { return p.fraction(isRed) > 0.02 && p.fraction(isLitGrey) > 0.02; });
@@ -246,6 +329,8 @@ TEST_P(ScaledScreenInput, HitPath_APressPicksTheCopyUnderThePointer)
     EXPECT_NE(first.find("Translation"), std::string::npos) << "the red copy's press picked another:\n" << first;
     EXPECT_EQ(second.find("Translation"), std::string::npos) << "the grey copy's press picked another:\n" << second;
 }
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreenPicks, ::testing::ValuesIn(scaledDesktops()),
+                         [](const auto &info) { return scaledDesktopName(info.param); });
 
 TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
 {
@@ -289,5 +374,24 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
         }, Seconds(10))) << "the click did not select the " << tail;
     }
 }
+TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
+{
+    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
+    Program program(display, "inspect-shape", scaled(GetParam()));
+    Window window = program.window(manifestEntry("inspect-shape").title);
+    window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
+    window.focus();
+    // Well away from the area's corner, where a menu placed at a multiple
+    // of the pointer's distance from it would show.
+    Rect gl = window.glArea(), frame = window.geometry();
+    int x = gl.width * 2 / 3, y = gl.height * 2 / 3;
+    window.click(x, y, 3);
+    std::optional<Rect> menu;
+    ASSERT_TRUE(waitUntil([&] { return (menu = display.openMenu()).has_value(); }, Seconds(15)))
+        << "the right button opened no menu";
+    // Qt opens a menu a pixel or two beside the pointer.
+    EXPECT_NEAR(menu->x, frame.x + gl.x + x, 4);
+    EXPECT_NEAR(menu->y, frame.y + gl.y + y, 4);
+}
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
-                         [](const auto &info) { return scalingName(info.param); });
+                         [](const auto &info) { return std::string(info.param.name); });

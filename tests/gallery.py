@@ -234,9 +234,12 @@ def mentions(text, name):
 # The source, as a lesson -------------------------------------------------
 
 def normalized(line):
-    """A line as the frame test sees it: blanks collapsed, texts and numbers
-    left out, so that `setTitle("Robot")` is the same line in every program."""
+    """A line as the frame test sees it: blanks collapsed, texts, numbers and
+    a code line's trailing remark left out, so that `setTitle("Robot")` is
+    the same line in every program."""
     line = re.sub(r'"(\\.|[^"\\])*"', '""', line.strip())
+    if not line.startswith("//"):
+        line = re.sub(r"\s*//.*$", "", line)  # a code line's own remark
     line = re.sub(r"\b\d+(\.\d*)?f?\b", "0", line)
     return re.sub(r"\s+", " ", line)
 

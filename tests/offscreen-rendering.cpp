@@ -182,6 +182,9 @@ TEST(PostscriptDump, EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch)
 {
     Printer printer(testOutputDir() + "/dish.ps");
     Window &window = printer.window;
+    // The hint is there while the window waits for its first press, though
+    // standard output is no terminal here.
+    EXPECT_EQ(printer.program.out(), "To print the scene: press the 'p' key while in picking mode\n");
     window.key("Escape");  // from viewing to picking
 
     // The first print at the window's first size, the second after a resize.

@@ -3,13 +3,17 @@
 // OpenGL area at the wrong size, and the programs draw as often as their
 // scenes change: an animated one at about a display's rate (60 frames a
 // second) on any display, a still one not at all once its first pictures
-// are up. And what the reading fix linked into every program leaves alone:
-// a fault that is not the scene's still ends as a crash. (What it mends is
+// are up. The reading fix linked into every program: a scene nested deep
+// in any way ends with its message on any stack, every program does its
+// work on a small stack, and a fault that is not the scene's still ends as
+// a crash. (Files that include themselves, and separators nested deep, are
 // in the table of data faults, for every program that reads a scene.) A
 // viewer's interleaved stereo, chosen in its menu, draws the two eyes into
 // alternate rows or columns instead of freezing the program.
 
 #include "harness.h"
+
+#include "../examples/platform/fixes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +21,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 using namespace examples;
@@ -177,9 +183,10 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "qt-offscreen-contexts",
-                                              "quiet-event-reader", "scene-reading-limits", "selection-highlight",
-                                              "startup-failure", "x11-on-wayland"}))
+    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "postscript-font-names",
+                                              "postscript-print-size", "qt-offscreen-contexts", "quiet-event-reader",
+                                              "scene-reading-limits", "selection-highlight", "startup-failure",
+                                              "x11-on-wayland"}))
         << program.err();
 }
 
@@ -196,9 +203,12 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         std::string name;
         std::vector<std::string> leftOut;
     };
-    for (const Case &c : {Case{"key-scaling", {"scene-reading-limits", "selection-highlight"}},
-                          Case{"node-finder", {"scene-reading-limits"}},
-                          Case{"offscreen-decal", {"scene-reading-limits", "selection-highlight", "qt-offscreen-contexts"}}}) {
+    const std::vector<std::string> windowed = {"scene-reading-limits", "postscript-font-names", "postscript-print-size",
+                                               "selection-highlight"};
+    std::vector<std::string> offscreen = windowed;
+    offscreen.push_back("qt-offscreen-contexts");
+    for (const Case &c : {Case{"key-scaling", windowed}, Case{"node-finder", {"scene-reading-limits"}},
+                          Case{"offscreen-decal", offscreen}}) {
         SCOPED_TRACE(c.name);
         const ProgramEntry entry = manifestEntry(c.name);
         RunOptions options{.arguments = entry.arguments,
@@ -223,6 +233,30 @@ TEST(PlatformFixes, OnAnotherCoinThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         if (c.name == "offscreen-decal") {
             EXPECT_EQ(program->out(), "Could not generate texture map\n");
         }
+    }
+}
+
+// The fixes that stand in for a function the toolkit calls from inside
+// itself go in only where those calls go through the library's dynamic
+// relocations. The same library, calling its own function, read as linked
+// as usual and as linked with -Bsymbolic-functions; and the toolkit's own
+// calls of the functions the fixes stand in for, in the Coin this runs on.
+TEST(CallsThroughRelocation, TellsACallThatCanBeTakenFromOneBoundInsideTheLibrary)
+{
+    for (const char *path : {EXAMPLES_CALLS_IMPORTED, EXAMPLES_CALLS_BOUND}) {
+        ASSERT_NE(dlopen(path, RTLD_NOW | RTLD_LOCAL), nullptr) << dlerror();
+    }
+    const std::string imported = std::filesystem::path(EXAMPLES_CALLS_IMPORTED).filename();
+    const std::string bound = std::filesystem::path(EXAMPLES_CALLS_BOUND).filename();
+    EXPECT_TRUE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCallee"));
+    EXPECT_FALSE(platform::callsThroughRelocation(bound.c_str(), "examplesFixtureCallee"));
+    // A function the library defines but never calls; no library by the name.
+    EXPECT_FALSE(platform::callsThroughRelocation(imported.c_str(), "examplesFixtureCaller"));
+    EXPECT_FALSE(platform::callsThroughRelocation("libNoSuchLibrary.so", "examplesFixtureCallee"));
+    for (const char *symbol : {"_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName",
+                               "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f",
+                               "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"}) {
+        EXPECT_TRUE(platform::coinCallsThroughRelocation(symbol)) << symbol;
     }
 }
 
@@ -290,6 +324,107 @@ TEST(SceneReadingLimits, AFaultThatIsNotTheScenesStillEndsInACrash)
             EXPECT_EQ(program->err().find("Cannot read"), std::string::npos) << program->err();
         }
 }
+
+// A scene nested 20 000 levels deep ends the program with the refusal and
+// status 1, however its levels are held (see Nesting), on the usual stack
+// and on small ones: in a console program, and in a viewer, which has the
+// toolkit's node kits, draggers and selection nodes started.
+namespace {
+
+struct DeepScene {
+    std::string program;
+    Nesting nesting;
+    size_t stack;  // bytes
+};
+
+void PrintTo(const DeepScene &c, std::ostream *out)
+{
+    *out << c.program << ", " << nestingName(c.nesting) << ", " << c.stack / 1024 << " KB stack";
+}
+
+class SceneReadingLimitsDeep : public ::testing::TestWithParam<DeepScene> {};
+
+std::vector<DeepScene> deepScenes()
+{
+    std::vector<DeepScene> cases;
+    for (const char *program : {"node-finder", "inspect-model"})
+        for (Nesting nesting : {Nesting::Separators, Nesting::ShadowGroups, Nesting::Selections,
+                                Nesting::UnknownNodesChildrenField, Nesting::UnknownNodesChildren,
+                                Nesting::VertexProperties, Nesting::InAnIncludedFile})
+            for (size_t stack : {8192 * 1024, 1024 * 1024, 256 * 1024})
+                if (nesting != Nesting::Selections || !manifestEntry(program).console())
+                    cases.push_back({program, nesting, stack});
+    return cases;
+}
+
+} // namespace
+
+TEST_P(SceneReadingLimitsDeep, EndsWithTheRefusal)
+{
+    const DeepScene &c = GetParam();
+    const ProgramEntry entry = manifestEntry(c.program);
+    const std::string file = entry.data.front();
+    const std::string refusal = "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n";
+    DataTree tree("deep");
+    writeNestedScene(tree, file, c.nesting, 20000);
+    RunOptions options{.directory = tree.programDir(c.program), .stackLimit = c.stack};
+    if (entry.console()) {
+        Program program(c.program, options);
+        EXPECT_EQ(program.wait(), 1);
+        EXPECT_EQ(program.out(), "");
+        EXPECT_EQ(program.err(), refusal);
+    } else {
+        VirtualDisplay display;
+        Program program(display, c.program, options);
+        expectEndsWithoutWindow(program, entry.title);
+        EXPECT_EQ(program.err(), refusal);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Nestings, SceneReadingLimitsDeep, ::testing::ValuesIn(deepScenes()), [](const auto &info) {
+    return caseName(info.param.program) + "_" + nestingName(info.param.nesting) + "_" +
+           std::to_string(info.param.stack / 1024) + "KB";
+});
+
+// On a stack of 256 KB, a 32nd of the usual, every program still reads its
+// own models, and a viewer its own scene, and does what it does on the
+// usual stack: a window shows its reviewed start picture and closes with
+// status 0, a console program prints what it prints on the usual stack.
+namespace {
+class SceneReadingLimitsSmallStack : public ::testing::TestWithParam<ProgramEntry> {};
+} // namespace
+
+TEST_P(SceneReadingLimitsSmallStack, EveryProgramDoesItsWork)
+{
+    const ProgramEntry &p = GetParam();
+    const size_t small = 256 * 1024;
+    if (p.console()) {
+        Program usual(p.name, {.arguments = p.arguments});
+        Program program(p.name, {.arguments = p.arguments, .stackLimit = small});
+        EXPECT_EQ(program.wait(), 0) << program.err();
+        EXPECT_EQ(usual.wait(), 0);
+        // The same, but for the addresses of nodes, which it may print.
+        auto unplaced = [](const std::string &text) {
+            return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0x...");
+        };
+        EXPECT_EQ(unplaced(program.out()), unplaced(usual.out()));
+        EXPECT_EQ(program.err(), usual.err());
+        return;
+    }
+    VirtualDisplay display;
+    if (p.rawWindow()) {
+        Program program(display, p.name, {.arguments = p.arguments, .inspect = false, .stackLimit = small});
+        expectReference(program.rawWindow(), "start", Seconds(4));
+        EXPECT_EQ(program.wait(Seconds(120)), 0) << program.err();
+        return;
+    }
+    Program program(display, p.name, {.arguments = p.arguments, .holdClock = true, .stackLimit = small});
+    Window window = program.window(p.title);
+    expectReference(window, "start");
+    window.close();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.err().find("Cannot read"), std::string::npos) << program.err();
+}
+INSTANTIATE_TEST_SUITE_P(All, SceneReadingLimitsSmallStack, ::testing::ValuesIn(manifest()), programCaseName);
 
 // The viewer's menu, Stereo Viewing, then Interleaved Rows or Interleaved
 // Columns (the fourth and fifth of its choices), by the keys a user may use

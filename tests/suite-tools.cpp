@@ -1,8 +1,9 @@
 // The suite's own tools: the one reader of the manifest, which stops the
 // configure step at a faulty line and names it, the check of the programs'
-// opening comments, the writer of the README's table of programs, and the
-// gallery writer, which fails when its page
-// leaves a program out or links to nothing.
+// opening comments, the writer of the README's table of programs, the
+// gallery writer, which fails when its page leaves a program out or links
+// to nothing, and the holding of a picture against a reference and its
+// alternates.
 //
 // Each runs on a small scratch case of its own, so each fault is the only
 // one: a manifest with two good programs and one broken line, a header
@@ -12,6 +13,7 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <zlib.h>
 
@@ -278,9 +280,11 @@ std::string launcherTree()
     std::string top = testOutputDir() + "/launcher";
     fs::create_directories(top + "/examples");
     fs::create_directories(top + "/setup");
-    for (const char *file : {"suite", "CMakeLists.txt", "setup/debian-packages.txt", "examples/CMakeLists.txt",
-                             "examples/manifest.cmake", "examples/programs.txt", "examples/topics.txt"})
+    for (const char *file : {"suite", "CMakeLists.txt", "examples/CMakeLists.txt", "examples/manifest.cmake",
+                             "examples/programs.txt", "examples/topics.txt"})
         fs::copy_file(sourceDir() + "/" + file, top + "/" + file);
+    for (const auto &list : fs::directory_iterator(sourceDir() + "/setup"))
+        fs::copy_file(list.path(), top + "/setup/" + list.path().filename().string());
     for (const auto &entry : fs::directory_iterator(sourceDir() + "/examples")) {
         std::string copy = top + "/examples/" + entry.path().filename().string();
         if (!fs::exists(copy)) fs::create_symlink(entry.path(), copy);
@@ -734,3 +738,89 @@ const NoteCase noteCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Gallery, ReviewNote, ::testing::ValuesIn(noteCases),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// A moment's reviewed alternates: a picture passes when it matches any of
+// them; one that matches none fails, named against the closest; taken anew
+// for another platform it is added as the next alternate, the first staying
+// as it was. Small pictures in a scratch folder of references.
+namespace {
+
+struct AlternatesCase {
+    const char *name;
+    unsigned char shade;       // the picture held: every pixel this grey
+    bool passes;
+    const char *closest;       // named in the failure
+};
+void PrintTo(const AlternatesCase &c, std::ostream *out) { *out << c.name; }
+
+class ReferenceAlternates : public ::testing::TestWithParam<AlternatesCase> {
+protected:
+    void SetUp() override
+    {
+        // A program name of this test's own: a picture that fails leaves its
+        // review in build/gallery/review/NAME, which cases running side by
+        // side must not share.
+        fixture = "fixture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fixture = std::regex_replace(fixture, std::regex("[^A-Za-z0-9-]"), "-");
+        folder = testOutputDir() + "/references";
+        fs::create_directories(folder + "/" + fixture);
+        grey(100).save(folder + "/" + fixture + "/start.png");
+        grey(150).save(folder + "/" + fixture + "/start_1.png");
+        grey(200).save(folder + "/" + fixture + "/start_2.png");
+        setenv("EXAMPLES_REFERENCE_DIR", folder.c_str(), 1);
+        unsetenv("EXAMPLES_REFERENCES");  // held, not taken, unless a case says so
+    }
+    void TearDown() override
+    {
+        unsetenv("EXAMPLES_REFERENCE_DIR");
+        unsetenv("EXAMPLES_REFERENCES");
+        fs::remove_all(buildDir() + "/gallery/review/" + fixture);
+    }
+    static Picture grey(unsigned char shade) { return Picture(20, 10, std::vector<unsigned char>(600, shade)); }
+    std::string folder, fixture;
+};
+
+TEST_P(ReferenceAlternates, APicturePassesWhenItMatchesAnyOfThem)
+{
+    const AlternatesCase &c = GetParam();
+    if (c.passes) {
+        EXPECT_TRUE(expectReference(fixture, "start", grey(c.shade)));
+        return;
+    }
+    std::string message;
+    {
+        ::testing::TestPartResultArray failures;
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_FALSE(expectReference(fixture, "start", grey(c.shade)));
+        ASSERT_EQ(failures.size(), 1);
+        message = failures.GetTestPartResult(0).message();
+    }
+    EXPECT_NE(message.find("from the closest, " + std::string(c.closest)), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceAlternates,
+                         ::testing::Values(AlternatesCase{"TheFirst", 100, true, ""},
+                                           AlternatesCase{"TheFirstAlternate", 150, true, ""},
+                                           AlternatesCase{"TheLastAlternate", 200, true, ""},
+                                           AlternatesCase{"NoneNearTheFirst", 60, false, "start.png"},
+                                           AlternatesCase{"NoneNearTheLast", 240, false, "start_2.png"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ReferenceAlternates, TakenForAnotherPlatformANewPictureIsAddedAsTheNextAlternate)
+{
+    setenv("EXAMPLES_REFERENCES", "alternate", 1);
+    EXPECT_TRUE(expectReference(fixture, "start", grey(150)));
+    EXPECT_FALSE(fs::exists(folder + "/" + fixture + "/start_3.png")) << "a picture that matches was added again";
+    EXPECT_TRUE(expectReference(fixture, "start", grey(30)));
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start_3.png").differences(grey(30), 0), 0);
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start.png").differences(grey(100), 0), 0) << "the first was replaced";
+    EXPECT_EQ(referenceAlternates(fixture, "start").size(), 4u);
+
+    // Taken anew on the first platform, it replaces the first.
+    setenv("EXAMPLES_REFERENCES", "write", 1);
+    EXPECT_TRUE(expectReference(fixture, "start", grey(70)));
+    EXPECT_EQ(Picture::load(folder + "/" + fixture + "/start.png").differences(grey(70), 0), 0);
+}
+
+} // namespace

@@ -40,6 +40,7 @@ int main(int, char **argv)
 {
     puts("Only one duck can move at a time.");
     puts("Click the left mouse button to toggle between the two ducks.");
+    fflush(stdout);  // the hints show at once, even when the output is not a terminal
 
     Widget myWindow = SoQt::init(argv[0], "SoQt");
     if (myWindow == NULL) exit(1);

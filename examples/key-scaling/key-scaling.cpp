@@ -95,6 +95,7 @@ int main(int, char **argv)
     printf("Left mouse button        - selects object\n");
     printf("<shift>Left mouse button - selects multiple objects\n");
     printf("Up and Down arrows       - scale selected objects\n");
+    fflush(stdout);  // the hints show at once, even when the output is not a terminal
 
     Widget myWindow = SoQt::init(argv[0], "SoQt");
     if (myWindow == NULL) exit(1);

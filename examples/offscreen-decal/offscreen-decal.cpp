@@ -99,6 +99,7 @@ int main(int, char **argv)
         puts("Successfully generated texture map");
     else
         puts("Could not generate texture map");
+    fflush(stdout);  // said at once, even when the output is not a terminal
 
     // Deletes the offscreen scene and the model; the texture keeps its
     // own copy of the picture.

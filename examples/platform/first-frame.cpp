@@ -29,7 +29,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
-#include <QtOpenGL/QGLWidget>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -37,6 +36,13 @@ namespace {
 
 // The Qt versions this was measured to be needed on.
 const char *const measuredQt = "5.15";
+
+// The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
+// Qt 6. Asked by class name, so one build of this file needs neither.
+bool isGLArea(const QObject *object)
+{
+    return object->inherits("QGLWidget") || object->inherits("QOpenGLWidget");
+}
 
 class RedrawWhenShown : public QObject {
 public:
@@ -49,7 +55,7 @@ protected:
             for (int milliseconds : {200, 1000})
                 QTimer::singleShot(milliseconds, this, [] {
                     for (QWidget *widget : QApplication::allWidgets())
-                        if (qobject_cast<QGLWidget *>(widget)) widget->update();
+                        if (isGLArea(widget)) widget->update();
                 });
         return false;  // the event goes on as usual
     }

@@ -12,9 +12,10 @@
 // - with EXAMPLES_PLATFORM_FIXES set (to anything but empty or 0), a fix in
 //   force says so too, in one line, "NAME: platform fix FIX in force: HOW",
 //   so a run shows which fixes are active. Most fixes decide before main,
-//   the Qt ones as the application starts, and three at their first use
+//   the Qt ones as the application starts, and some at their first use
 //   (qt-offscreen-contexts when a program calls it, stencil-bitmap at the
-//   first stencil bitmap, once Mesa's version can be read);
+//   first stencil bitmap, once Mesa's version can be read, scaled-gl-area
+//   at the first size of an OpenGL area on a scaled screen);
 // - EXAMPLES_PLATFORM_FIXES_OFF=FIX,FIX,... leaves the named fixes out, as
 //   if their files were moved out of examples/platform, to see the
 //   toolkit's own behaviour without a rebuild.
@@ -50,6 +51,19 @@ std::string coinVersion();
 // "5.15": an entry stands for itself and for every version below it
 // ("5.15" for 5.15.8 and 5.15.15, not for 5.150).
 bool measuredOn(const std::string &version, const std::string &measured);
+
+// Whether the loaded Coin library calls SYMBOL (a function's linker name,
+// "_ZN4SoDB4initEv") through one of its dynamic relocations (a PLT or GOT
+// entry, or a pointer in a virtual table), so that a definition of the
+// same name in the program takes those calls. A Coin linked with -Bsymbolic-functions binds the calls of
+// its own functions inside itself, and has no relocation that names them:
+// a fix that stands in for a non-virtual function the toolkit calls would
+// do nothing there. FALSE too when no loaded library is Coin's.
+bool coinCallsThroughRelocation(const char *symbol);
+
+// The same for the first loaded library whose file name begins with
+// LIBRARY ("libCoin.so").
+bool callsThroughRelocation(const char *library, const char *symbol);
 
 } // namespace platform
 

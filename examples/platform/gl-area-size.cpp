@@ -24,9 +24,16 @@
 #include <QtCore/QRect>
 #include <QtCore/QVariant>
 #include <QtCore/QTimer>
-#include <QtOpenGL/QGLWidget>
+#include <QtWidgets/QWidget>
 
 namespace {
+
+// The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
+// Qt 6. Asked by class name, so one build of this file needs neither.
+bool isGLArea(const QObject *object)
+{
+    return object->inherits("QGLWidget") || object->inherits("QOpenGLWidget");
+}
 
 class KeepGLAreaSize : public QObject {
 public:
@@ -35,7 +42,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Resize || !qobject_cast<QGLWidget *>(watched)) return false;
+        if (event->type() != QEvent::Resize || !isGLArea(watched)) return false;
         QWidget *area = static_cast<QWidget *>(watched);
         if (!event->spontaneous()) {
             // The toolkit (or Qt on its behalf) sized the area: that is

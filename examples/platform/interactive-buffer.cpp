@@ -37,7 +37,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QMouseEvent>
-#include <QtOpenGL/QGLWidget>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -70,7 +69,7 @@ protected:
         default:
             return false;
         }
-        if (handing || !qobject_cast<QGLWidget *>(watched)) return false;
+        if (handing || !watched->inherits("QGLWidget")) return false;
         QWidget *area = static_cast<QWidget *>(watched);
         SoQtGLWidget *component = componentOf(area);
         QWidget *current = component ? component->getGLWidget() : nullptr;

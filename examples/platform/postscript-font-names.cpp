@@ -21,7 +21,28 @@
 // in the regular face, not the bold one its font part names; the letters
 // REX on the dish of inspect-model are regular too. The test
 // ScaleBeam.TheLabelIsDrawnInTheBoldFaceItsFontNames, in
-// tests/node-kits.cpp, fails.
+// tests/node-kits.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// postscript-font-names leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12, fontconfig 2.14.1) and Coin
+// 4.0.3 (Debian 13, fontconfig 2.15.0): on both, without it, scale-beam's
+// label is drawn with the strokes of Nimbus Sans Regular. It is in force
+// only on those versions, and on any other left out, with one line on
+// standard error.
+//
+// It works only while the toolkit's calls reach it: the font nodes call
+// SoFontNameElement::set from inside the Coin library, a plain function
+// call that the dynamic linker sends to the program's definition only when
+// the library makes it through its PLT, by name. A Coin linked with
+// -Bsymbolic-functions binds it inside itself. So before main this file
+// looks for the function's name among the loaded Coin's dynamic
+// relocations (platform::coinCallsThroughRelocation); where none names it,
+// the fix is left out with one line. Measured with Coin 4.0.3 built from
+// Debian's source with -Wl,-Bsymbolic-functions: its relocations do not
+// name the function, scale-beam says "platform fix postscript-font-names
+// left out: the toolkit's calls of ... do not reach it", and draws its
+// label regular, as the toolkit does; Debian's own builds of 4.0.0 and
+// 4.0.3 call it through their PLT.
 //
 // This file is linked into every windowed program. It stands in for the
 // toolkit's SoFontNameElement::set, through which a font node hands its
@@ -33,6 +54,8 @@
 // "Times-Roman" "Times:roman". Any other name, and the font node's own
 // field, stays as it is: a scene written out still names "Helvetica-Bold".
 
+#include "fixes.h"
+
 #include <Inventor/SbName.h>
 #include <Inventor/elements/SoFontNameElement.h>
 
@@ -42,6 +65,14 @@
 #include <string>
 
 namespace {
+
+const char *const fix = "postscript-font-names";
+
+// The Coin versions on which a PostScript face name was measured to load
+// the family's regular face.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
+const char *const symbol = "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName";
 
 // The fontconfig constant of a PostScript face word, or nullptr.
 const char *fontconfigConstant(const std::string &word)
@@ -72,12 +103,45 @@ std::string inFontconfigSyntax(const std::string &name)
     return result;
 }
 
+using Set = void (*)(SoState *, SoNode *, SbName);
+
+// The toolkit's own SoFontNameElement::set, and whether this file's stands
+// in for it in this run; decided once, before main.
+struct Decision {
+    Set toolkit = nullptr;
+    bool inForce = false;
+};
+
+const Decision &decision()
+{
+    static const Decision d = [] {
+        Decision d;
+        d.toolkit = reinterpret_cast<Set>(dlsym(RTLD_NEXT, symbol));
+        if (!platform::fixWanted(fix)) return d;
+        const std::string version = platform::coinVersion();
+        if (!platform::measuredOn(version, measuredVersions))
+            platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+        else if (!d.toolkit)
+            platform::fixLeftOut(fix, std::string("the toolkit's own ") + symbol + " is not found");
+        else if (!platform::coinCallsThroughRelocation(symbol))
+            platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + symbol +
+                                          " do not reach it (a Coin linked with -Bsymbolic-functions makes them inside itself)");
+        else {
+            d.inForce = true;
+            platform::fixInForce(fix, "Coin " + version + ", the toolkit calls " + symbol + " through its relocations");
+        }
+        return d;
+    }();
+    return d;
+}
+
+[[maybe_unused]] const bool decided = (decision(), true);
+
 } // namespace
 
 void SoFontNameElement::set(SoState *const state, SoNode *const node, const SbName name)
 {
-    using Set = void (*)(SoState *, SoNode *, SbName);
-    static const Set toolkit = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "_ZN17SoFontNameElement3setEP7SoStateP6SoNode6SbName"));
-    if (!toolkit) return;
-    toolkit(state, node, SbName(inFontconfigSyntax(name.getString()).c_str()));
+    const Decision &d = decision();
+    if (!d.toolkit) return;
+    d.toolkit(state, node, d.inForce ? SbName(inFontconfigSyntax(name.getString()).c_str()) : name);
 }

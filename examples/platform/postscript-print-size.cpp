@@ -19,7 +19,28 @@
 // Ghostscript at the screen's resolution: the page is three quarters of the
 // window's size. The test
 // PostscriptDump.EachPPressInPickingModePrintsTheWindowAt75PixelsPerInch,
-// in tests/offscreen-rendering.cpp, fails.
+// in tests/offscreen-rendering.cpp, fails (EXAMPLES_PLATFORM_FIXES_OFF=
+// postscript-print-size leaves it out without a rebuild).
+//
+// Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
+// on both, without it, the print is 237 x 194 points at "/image_dpi
+// 100.037". It is in force only on those versions, and on any other left
+// out, with one line on standard error.
+//
+// It works only while the toolkit's calls reach it: the renderer's other
+// PostScript writers call writeToPostScript(FILE *, const SbVec2f &), and
+// it calls getScreenPixelsPerInch, from inside the Coin library, plain
+// function calls that the dynamic linker sends to the program's
+// definitions only when the library makes them through its PLT, by name.
+// A Coin linked with -Bsymbolic-functions binds them inside itself. So
+// before main this file looks for both names among the loaded Coin's
+// dynamic relocations (platform::coinCallsThroughRelocation); where either
+// is missing, the fix is left out with one line. Measured with Coin 4.0.3
+// built from Debian's source with -Wl,-Bsymbolic-functions: its
+// relocations name neither, postscript-dump says "platform fix
+// postscript-print-size left out: the toolkit's calls of ... do not reach
+// it", and prints at the screen's resolution, as the toolkit does; Debian's
+// own builds of 4.0.0 and 4.0.3 call both through their PLT.
 //
 // This file is linked into every windowed program. It stands in for
 // writeToPostScript(FILE *, const SbVec2f &), through which every one of
@@ -29,12 +50,72 @@
 // its pixels make at that resolution. Everywhere else, the program's own
 // calls included, getScreenPixelsPerInch answers the screen's.
 
+#include "fixes.h"
+
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoOffscreenRenderer.h>
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
+
+const char *const fix = "postscript-print-size";
+
+// The Coin versions on which a print was measured to be laid out at the
+// screen's pixels per inch.
+const char *const measuredVersions = "4.0.0, 4.0.3";
+
+const char *const getSymbol = "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv";
+const char *const writeSymbol = "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f";
+
+using Get = float (*)();
+using Write = SbBool (*)(const SoOffscreenRenderer *, FILE *, const SbVec2f &);
+
+// The toolkit's own two functions, and whether this file's stand in for
+// them in this run; decided once, before main.
+struct Decision {
+    Get get = nullptr;
+    Write write = nullptr;
+    bool inForce = false;
+};
+
+const Decision &decision()
+{
+    static const Decision d = [] {
+        Decision d;
+        d.get = reinterpret_cast<Get>(dlsym(RTLD_NEXT, getSymbol));
+        d.write = reinterpret_cast<Write>(dlsym(RTLD_NEXT, writeSymbol));
+        if (!platform::fixWanted(fix)) return d;
+        const std::string version = platform::coinVersion();
+        if (!platform::measuredOn(version, measuredVersions)) {
+            platform::fixLeftOut(fix, "Coin " + version + " is not a version it was measured on (" + measuredVersions + ")");
+            return d;
+        }
+        for (const char *symbol : {writeSymbol, getSymbol}) {
+            if (!(symbol == writeSymbol ? reinterpret_cast<void *>(d.write) : reinterpret_cast<void *>(d.get))) {
+                platform::fixLeftOut(fix, std::string("the toolkit's own ") + symbol + " is not found");
+                return d;
+            }
+            // The toolkit's writers of PostScript call the one, and it the
+            // other, from inside the library.
+            if (!platform::coinCallsThroughRelocation(symbol)) {
+                platform::fixLeftOut(fix, std::string("the toolkit's calls of ") + symbol +
+                                              " do not reach it (a Coin linked with -Bsymbolic-functions makes them "
+                                              "inside itself)");
+                return d;
+            }
+        }
+        d.inForce = true;
+        platform::fixInForce(fix, "Coin " + version + ", the toolkit calls " + writeSymbol + " and " + getSymbol +
+                                      " through its relocations");
+        return d;
+    }();
+    return d;
+}
+
+[[maybe_unused]] const bool decided = (decision(), true);
 
 // The resolution of the print being written on this thread; 0 while none is.
 thread_local float printPixelsPerInch = 0;
@@ -43,21 +124,19 @@ thread_local float printPixelsPerInch = 0;
 
 float SoOffscreenRenderer::getScreenPixelsPerInch(void)
 {
-    using Get = float (*)();
-    static const Get toolkit = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "_ZN19SoOffscreenRenderer22getScreenPixelsPerInchEv"));
     if (printPixelsPerInch > 0) return printPixelsPerInch;
+    const Get toolkit = decision().get;
     return toolkit ? toolkit() : 72.0f;
 }
 
 SbBool SoOffscreenRenderer::writeToPostScript(FILE *fp, const SbVec2f &printsize) const
 {
-    using Write = SbBool (*)(const SoOffscreenRenderer *, FILE *, const SbVec2f &);
-    static const Write toolkit =
-        reinterpret_cast<Write>(dlsym(RTLD_NEXT, "_ZNK19SoOffscreenRenderer17writeToPostScriptEP8_IO_FILERK7SbVec2f"));
-    if (!toolkit) return FALSE;
+    const Decision &d = decision();
+    if (!d.write) return FALSE;
+    if (!d.inForce) return d.write(this, fp, printsize);
     const float before = printPixelsPerInch;
     printPixelsPerInch = getViewportRegion().getPixelsPerInch();
-    const SbBool written = toolkit(this, fp, printsize);
+    const SbBool written = d.write(this, fp, printsize);
     printPixelsPerInch = before;
     return written;
 }

@@ -1,4 +1,6 @@
-// qt-offscreen-contexts.cpp - see qt-offscreen-contexts.h.
+// qt-offscreen-contexts.cpp - see qt-offscreen-contexts.h, which says what
+// it mends and on which versions; without it the prints and the offscreen
+// texture of tests/offscreen-rendering.cpp fail.
 //
 // The toolkit drives an offscreen context through four calls: create one
 // of a given size, make it current, go back to whatever was current
@@ -14,7 +16,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
-#include <QtGui/QOpenGLFramebufferObject>
+// Qt 5 has the framebuffer object in QtGui, Qt 6 in QtOpenGL.
+#include <QOpenGLFramebufferObject>
 
 #include <Inventor/C/basic.h>
 #include <Inventor/C/glue/gl.h>

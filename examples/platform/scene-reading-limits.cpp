@@ -1,15 +1,21 @@
 // scene-reading-limits.cpp - end with a message, not a crash, when a scene
 // file includes itself or is nested deeper than the stack allows.
 //
-// Coin reads a scene recursively, several calls per level of nesting, on the
-// reading thread's stack, and a File node sends it into the file the node
-// names without asking whether that file is being read already. A file that
-// holds File { name "dogDish.iv" } inside dogDish.iv, or two files that
-// include each other, are opened again and again, some 4 500 times, until
-// the stack is gone: the program ends with SIGSEGV after 0.4-2.2 s and
-// 230-580 MB, says nothing, and loses what it had buffered on standard
-// output. A scene nested 100 000 separators deep ends the same way: with
-// the usual 8 MB stack, reading runs out at about 11 600 levels.
+// Measured on Coin 4.0.0. Coin reads a scene recursively, several calls per
+// level of nesting, on the reading thread's stack, and a File node sends it
+// into the file the node names without asking whether that file is being
+// read already. A file that holds File { name "dogDish.iv" } inside
+// dogDish.iv, or two files that include each other, are opened again and
+// again, some 4 500 times, until the stack is gone: the program ends with
+// SIGSEGV after 0.4-2.2 s and 230-580 MB, says nothing, and loses what it
+// had buffered on standard output. A scene nested 100 000 separators deep
+// ends the same way: with the usual 8 MB stack, reading runs out at about
+// 11 600 levels. So does a scene nested 20 000 deep in any other way, with
+// an 8 MB stack or a 1 MB one: in groups of any type (ShadowGroup from the
+// toolkit's annex, Selection, VRML groups), in a node's node field (a
+// shape's vertexProperty, a shader program's objects), in nodes of a type
+// the toolkit does not know, through the MFNode or SFNode fields their
+// file declares or the children written after their fields.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // and, with SUITE holding this tree's top folder, run inspect-model on a
@@ -19,104 +25,117 @@
 //   echo 'Separator { Cube {} File { name "dogDish.iv" } }' >> dogDish.iv
 //   cd ../../examples/inspect-model && $SUITE/build/examples/inspect-model/inspect-model; echo $?
 // prints 139 (SIGSEGV); with this file, "Cannot read file
-// ../../Data/models/dogDish.iv: it includes itself" and 1. The table of
-// data faults, in tests/first-views.cpp and every other test of a program
-// that reads a scene (IncludesItself, IncludesEachOther, NestedTooDeep),
-// fails without it
-// (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it out without a
-// rebuild).
+// ../../Data/models/dogDish.iv: it includes itself" and 1. Without it,
+// tests/platform-fixes.cpp (SceneReadingLimitsDeep) fails, and so does the
+// table of data faults, in tests/first-views.cpp and every other test of a
+// program that reads a scene (IncludesItself, IncludesEachOther,
+// NestedTooDeep) (EXAMPLES_PLATFORM_FIXES_OFF=scene-reading-limits leaves it
+// out without a rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12) and Coin 4.0.3 (Debian 13):
-// status 139 on both without it. It leans on how the toolkit's reader makes
-// nodes by type, so it is in force only on those versions, once a File node
-// made by type is the checked one; on any other it is left out, with one
-// line on standard error.
+// a file that includes itself, and separators nested 100 000 deep, end with
+// status 139 on both without it; the other nestings above and the small
+// stacks below were measured on 4.0.0. It leans on how the toolkit's
+// reader makes nodes and on its calls of SoBase::read by name, so it is in
+// force only on those versions, once a File node made by type is the
+// checked one and a scene read reaches this file's SoBase::read (a Coin
+// linked with -Bsymbolic-functions makes those calls inside itself); on
+// any other it is left out, with one line on standard error.
 //
 // This file is linked into every program, windowed or console. Before main
 // it starts the toolkit's database (SoDB::init; the program's own SoDB::init
-// or SoQt::init then finds it started) and has the reader make, wherever a
-// file holds a File node or a group (a separator, a switch, a VRML group,
-// ...), the toolkit's own node with one check added ahead of its reading:
+// or SoQt::init then finds it started), and it adds two checks to reading:
 //
 // - a File node met in a file that the File nodes around it are reading
 //   already closes a cycle: "Cannot read file F: it includes itself" (or
 //   "... through G, H" for the files on the way, or "... : G includes
-//   itself" when the cycle does not pass through F);
-// - a group met with less than 256 KB of stack left: "Cannot read file F:
-//   its scene is nested too deep". Those 256 KB leave room for the last
-//   nodes' own reading (a texture's image, a font) and for what comes after:
-//   drawing, picking and the bounding box take no more stack per level than
-//   reading does. About 11 300 levels read with an 8 MB stack.
+//   itself" when the cycle does not pass through F). The reader makes, for
+//   each File node, the toolkit's own node with this check ahead of its
+//   reading of the file it names.
+// - a node met with too little stack left: "Cannot read file F: its scene
+//   is nested too deep". The toolkit's reader takes every node of a scene,
+//   at every level, whatever its type, known or not, and whatever holds
+//   it, through SoBase::read, which the toolkit calls by its linker name:
+//   this file stands in for it, looks at the stack, and jumps on to the
+//   toolkit's own, adding no frame to the reader's. (A list of the types that hold nodes would miss some:
+//   those that hold them in fields, unknown nodes, and those whose types
+//   are made known only when the window binding starts, Selection and the
+//   node kits, after this file's start.)
+//
+// The room kept back is half the reading thread's stack, at most 256 KB:
+// room for the last nodes' own reading (a texture's image, a font) and for
+// what comes after, drawing, picking and the bounding box, which take no
+// more stack per level than reading does. The stack is the one the thread
+// has; the main thread's is the stack limit (ulimit -s), or less if the
+// mappings below it leave it less room. Separators read to about 11 270
+// levels with an 8 MB stack, 1 070 with 1 MB and 180 with 256 KB. (Without
+// this file inspect-model, inspect-shape, first-shape and handle-swap draw
+// their scenes with 128 KB of stack, and inspect-model and handle-swap end
+// with SIGSEGV with 96 KB. A fixed 256 KB kept back, all of a 256 KB stack,
+// refused every program its own models and the viewer its own scene.)
 //
 // F is the file the program opened. The message goes to standard error,
 // buffered output is flushed, and the program ends with status 1. The nodes
-// are otherwise the toolkit's: of the same type, with the same fields, and
-// written under the same names. A scene nested through other nodes (node
-// kits' parts, nodes of unknown types) is read as the toolkit reads it.
+// are otherwise the toolkit's: of the same types, with the same fields, and
+// written under the same names.
 
 #include "fixes.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/SoType.h>
-#include <Inventor/VRMLnodes/SoVRMLAnchor.h>
-#include <Inventor/VRMLnodes/SoVRMLBillboard.h>
-#include <Inventor/VRMLnodes/SoVRMLCollision.h>
-#include <Inventor/VRMLnodes/SoVRMLGroup.h>
-#include <Inventor/VRMLnodes/SoVRMLLOD.h>
-#include <Inventor/VRMLnodes/SoVRMLSwitch.h>
-#include <Inventor/VRMLnodes/SoVRMLTransform.h>
-#include <Inventor/nodes/SoAnnotation.h>
-#include <Inventor/nodes/SoArray.h>
-#include <Inventor/nodes/SoBlinker.h>
-#include <Inventor/nodes/SoExtSelection.h>
+#include <Inventor/misc/SoBase.h>
 #include <Inventor/nodes/SoFile.h>
-#include <Inventor/nodes/SoGeoSeparator.h>
-#include <Inventor/nodes/SoGroup.h>
-#include <Inventor/nodes/SoLOD.h>
-#include <Inventor/nodes/SoLevelOfDetail.h>
-#include <Inventor/nodes/SoLocateHighlight.h>
-#include <Inventor/nodes/SoMultipleCopy.h>
-#include <Inventor/nodes/SoPathSwitch.h>
-#include <Inventor/nodes/SoSelection.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoSwitch.h>
-#include <Inventor/nodes/SoTransformSeparator.h>
-#include <Inventor/nodes/SoWWWAnchor.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr size_t stackReserve = 256 * 1024;
+// The calling thread's stack: its lowest address, and the room to keep
+// there. Found once per thread.
+struct Stack {
+    const char *end = nullptr;
+    std::ptrdiff_t reserve = 0;
+};
 
-// The lowest address of the calling thread's stack, found once per thread.
-const char *stackEnd()
+[[gnu::noinline]] Stack findStack()
 {
-    thread_local const char *end = [] {
-        void *address = nullptr;
-        size_t size = 0;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            pthread_attr_getstack(&attributes, &address, &size);
-            pthread_attr_destroy(&attributes);
-        }
-        return static_cast<const char *>(address);
-    }();
-    return end;
+    Stack found;
+    void *address = nullptr;
+    size_t size = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstack(&attributes, &address, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    found.end = static_cast<const char *>(address);
+    found.reserve = static_cast<std::ptrdiff_t>(std::min<size_t>(256 * 1024, size / 2));
+    return found;
+}
+
+const Stack &threadStack()
+{
+    thread_local const Stack stack = findStack();
+    return stack;
 }
 
 bool stackNearlyGone()
 {
+    const Stack &stack = threadStack();
     const char *here = static_cast<const char *>(__builtin_frame_address(0));
-    return stackEnd() && here - stackEnd() < static_cast<std::ptrdiff_t>(stackReserve);
+    return stack.end && here - stack.end < stack.reserve;
 }
 
 // The files whose File nodes are being read, outermost first: the first is
@@ -142,11 +161,6 @@ std::string fileName(SoInput *in)
     _exit(1);
 }
 
-[[noreturn]] void refuseTooDeep(SoInput *in)
-{
-    refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
-}
-
 // A File node that, before it reads the file it names, looks for the file
 // it is in among those being read already. No type of its own: to the
 // toolkit and to the programs it is a File node.
@@ -157,7 +171,6 @@ public:
 protected:
     SbBool readNamedFile(SoInput *in) override
     {
-        if (stackNearlyGone()) refuseTooDeep(in);
         Includer here{fileName(in), fileName(in)};
         char path[PATH_MAX];
         if (realpath(here.name.c_str(), path)) here.path = path;
@@ -175,34 +188,22 @@ protected:
     }
 };
 
-// A group that, before it reads its children, makes sure the stack has room
-// for them. No type of its own either.
-template <class Group>
-class CheckedGroup : public Group {
-public:
-    static void *create() { return new CheckedGroup; }
-
-protected:
-    SbBool readInstance(SoInput *in, unsigned short flags) override
-    {
-        if (stackNearlyGone()) refuseTooDeep(in);
-        return Group::readInstance(in, flags);
-    }
-};
-
-template <class Group>
-void check()
-{
-    SoType type = Group::getClassTypeId();
-    if (!type.isBad()) SoType::overrideType(type, CheckedGroup<Group>::create);
-}
+const char *const fix = "scene-reading-limits";
 
 // The Coin versions on which the reader was measured to recurse without a
 // limit.
 const char *const measuredVersions = "4.0.0, 4.0.3";
 
+// Set once the fix is in force: SoBase::read below looks at the stack.
+bool checking = false;
+// While the fix looks whether the toolkit's calls reach SoBase::read below:
+// how many did.
+bool counting = false;
+int readsSeen = 0;
+
+[[gnu::noinline, gnu::cold]] void countRead() { ++readsSeen; }
+
 const bool installed = [] {
-    const char *fix = "scene-reading-limits";
     if (!platform::fixWanted(fix)) return false;
     const std::string version = platform::coinVersion();
     if (!platform::measuredOn(version, measuredVersions)) {
@@ -210,30 +211,24 @@ const bool installed = [] {
         return false;
     }
     SoDB::init();
+    // A scene read now must pass through this file's SoBase::read, once
+    // for each of its nodes.
+    const char scene[] = "#Inventor V2.1 ascii\nSeparator { Separator { } }\n";
+    SoInput in;
+    in.setBuffer(scene, std::strlen(scene));
+    counting = true;
+    SoSeparator *read = SoDB::readAll(&in);
+    counting = false;
+    if (read) {
+        read->ref();
+        read->unref();
+    }
+    if (readsSeen < 2) {
+        platform::fixLeftOut(fix, "the toolkit's calls of SoBase::read do not reach it (a Coin linked with "
+                                  "-Bsymbolic-functions makes them inside itself)");
+        return false;
+    }
     SoType::overrideType(SoFile::getClassTypeId(), CheckedFile::create);
-    check<SoGroup>();
-    check<SoSeparator>();
-    check<SoAnnotation>();
-    check<SoArray>();
-    check<SoBlinker>();
-    check<SoExtSelection>();
-    check<SoGeoSeparator>();
-    check<SoLOD>();
-    check<SoLevelOfDetail>();
-    check<SoLocateHighlight>();
-    check<SoMultipleCopy>();
-    check<SoPathSwitch>();
-    check<SoSelection>();
-    check<SoSwitch>();
-    check<SoTransformSeparator>();
-    check<SoWWWAnchor>();
-    check<SoVRMLAnchor>();
-    check<SoVRMLBillboard>();
-    check<SoVRMLCollision>();
-    check<SoVRMLGroup>();
-    check<SoVRMLLOD>();
-    check<SoVRMLSwitch>();
-    check<SoVRMLTransform>();
     // The reader makes a node by its type: a File node it makes now must be
     // the checked one.
     SoNode *made = static_cast<SoNode *>(SoType::fromName("File").createInstance());
@@ -246,8 +241,34 @@ const bool installed = [] {
         platform::fixLeftOut(fix, "the reader does not make the checked nodes");
         return false;
     }
-    platform::fixInForce(fix, "Coin " + version + ", File nodes and groups read with a check ahead");
+    checking = true;
+    platform::fixInForce(fix, "Coin " + version + ", File nodes read with a check ahead, every node with a look at "
+                              "the stack");
     return true;
 }();
 
+// Out of the way of the reader's own calls, which take the stack per level.
+[[noreturn, gnu::noinline, gnu::cold]] void refuseTooDeep(SoInput *in)
+{
+    refuse(includers.empty() ? fileName(in) : includers.front().name, "its scene is nested too deep");
+}
+
+// The toolkit's own, found by its linker name in the libraries after this
+// program.
+using Read = SbBool (*)(SoInput *, SoBase *&, SoType);
+Read toolkitRead()
+{
+    static const Read toolkit = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "_ZN6SoBase4readEP7SoInputRPS_6SoType"));
+    return toolkit;
+}
+
 } // namespace
+
+// The reader's one way into every node, at every level of a scene. It adds
+// no frame to the reader's own: the check, then a jump to the toolkit's.
+SbBool SoBase::read(SoInput *in, SoBase *&base, SoType expectedType)
+{
+    if (counting) countRead();
+    if (checking && stackNearlyGone()) refuseTooDeep(in);
+    return toolkitRead()(in, base, expectedType);
+}

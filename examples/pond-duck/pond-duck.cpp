@@ -34,6 +34,7 @@
 int main(int, char **argv)
 {
     puts("Click the left mouse button to enable/disable the duck motion");
+    fflush(stdout);  // the hints show at once, even when the output is not a terminal
 
     Widget myWindow = SoQt::init(argv[0], "SoQt");
     if (myWindow == NULL) exit(1);

@@ -150,6 +150,7 @@ int main(int argc, char **argv)
     useQtOffscreenContexts();
 
     printf("To print the scene: press the 'p' key while in picking mode\n");
+    fflush(stdout);  // the hint shows at once, even when the output is not a terminal
 
     // An event callback node sees the events that the viewer passes down
     // the scene: in picking mode, all of them.

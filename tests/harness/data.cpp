@@ -121,13 +121,8 @@ DataFault makeDataFault(DataFaultKind kind, const std::string &program, const st
                     partner + "\n"};
     }
     case DataFaultKind::NestedTooDeep: {
-        const int depth = 100000;
-        std::string text = "#Inventor V2.1 ascii\n\n# " + file + ": a cube inside 100 000 separators\n\n";
-        for (int i = 0; i < depth; ++i) text += "Separator {\n";
-        text += "Cube {}\n";
-        for (int i = 0; i < depth; ++i) text += "}\n";
         DataTree deep("nested-too-deep-" + file);
-        deep.write(file, text);
+        writeNestedScene(deep, file, Nesting::Separators, 100000);
         return {file + " nested 100 000 separators deep", deep.programDir(program), true,
                 "Cannot read file ../../Data/models/" + file + ": its scene is nested too deep\n"};
     }
@@ -145,6 +140,50 @@ const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults =
     ::testing::Values(DataFaultKind::OutsideItsFolder, DataFaultKind::Missing, DataFaultKind::SyntaxError,
                       DataFaultKind::NotInventor, DataFaultKind::Empty, DataFaultKind::Folder,
                       DataFaultKind::RandomBytes, DataFaultKind::Truncated, DataFaultKind::Unreadable);
+
+void writeNestedScene(const DataTree &tree, const std::string &file, Nesting how, int depth)
+{
+    // What opens a level and what closes it.
+    struct Level {
+        const char *open, *close;
+    };
+    Level level = [how]() -> Level {
+        switch (how) {
+        case Nesting::Separators:
+        case Nesting::InAnIncludedFile: return {"Separator {\n", "}\n"};
+        case Nesting::ShadowGroups: return {"ShadowGroup {\n", "}\n"};
+        case Nesting::Selections: return {"Selection {\n", "}\n"};
+        case Nesting::UnknownNodesChildrenField: return {"Holder { fields [ MFNode children ] children [\n", "] }\n"};
+        case Nesting::UnknownNodesChildren: return {"Holder { fields [ ]\n", "}\n"};
+        case Nesting::VertexProperties: return {"FaceSet { vertexProperty\n", "}\n"};
+        }
+        throw HarnessFailure("unknown nesting");
+    }();
+    std::string inner = how == Nesting::InAnIncludedFile ? "nested-" + file : file;
+    std::string text = "#Inventor V2.1 ascii\n\n# " + inner + ": a cube " + std::to_string(depth) + " levels down, " +
+                       nestingName(how) + "\n\n";
+    for (int i = 0; i < depth; ++i) text += level.open;
+    text += "Cube {}\n";
+    for (int i = 0; i < depth; ++i) text += level.close;
+    tree.write(inner, text);
+    if (how == Nesting::InAnIncludedFile)
+        tree.write(file, "#Inventor V2.1 ascii\n\n# " + file + ": " + inner + "\n\nSeparator { File { name \"" +
+                             inner + "\" } }\n");
+}
+
+std::string nestingName(Nesting how)
+{
+    switch (how) {
+    case Nesting::Separators: return "Separators";
+    case Nesting::ShadowGroups: return "ShadowGroups";
+    case Nesting::Selections: return "Selections";
+    case Nesting::UnknownNodesChildrenField: return "UnknownNodesChildrenField";
+    case Nesting::UnknownNodesChildren: return "UnknownNodesChildren";
+    case Nesting::VertexProperties: return "VertexProperties";
+    case Nesting::InAnIncludedFile: return "InAnIncludedFile";
+    }
+    return "Unknown";
+}
 
 void PrintTo(DataFaultKind kind, std::ostream *out) { *out << dataFaultName({kind, 0}); }
 

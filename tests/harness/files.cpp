@@ -55,7 +55,9 @@ std::vector<std::string> words(const std::string &s)
 
 std::string buildDir() { return EXAMPLES_BUILD_DIR; }
 std::string sourceDir() { return EXAMPLES_SOURCE_DIR; }
-std::string programDir(const std::string &name) { return buildDir() + "/examples/" + name; }
+// Appended piece by piece: GCC 14 warns falsely of a copy out of bounds
+// (-Warray-bounds) in buildDir() + "literal" at -Og.
+std::string programDir(const std::string &name) { return buildDir().append("/examples/").append(name); }
 
 std::string testOutputDir()
 {
@@ -63,7 +65,7 @@ std::string testOutputDir()
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
     std::replace(name.begin(), name.end(), '/', '.');
-    std::string dir = buildDir() + "/test-output/" + name;
+    std::string dir = buildDir().append("/test-output/").append(name);
     if (made != dir) {
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -176,6 +176,13 @@ private:
 // (./suite references) the picture, once it stands still, is written as the
 // new reference instead, if it differs from the old by the rule; the old,
 // the new and their difference go to the review page.
+//
+// A moment may have reviewed alternates beside its reference, MOMENT_1.png,
+// MOMENT_2.png, ..., where another platform draws what is not the lesson
+// otherwise (a viewer's decoration, the rasterizing of text): a picture
+// passes when it matches any of them. EXAMPLES_REFERENCES=alternate
+// (./suite references --on PLATFORM) adds a picture that matches none as
+// the next alternate, where =write would put it in place of MOMENT.png.
 class Window;
 struct ReferenceRule {
     int colourDistance;
@@ -183,6 +190,8 @@ struct ReferenceRule {
 };
 extern const ReferenceRule referenceRule;
 std::string referencePath(const std::string &program, const std::string &moment);
+// The reference's path and its alternates' that exist, the reference first.
+std::vector<std::string> referenceAlternates(const std::string &program, const std::string &moment);
 // "start" for 0, else "t02.5s", "t00.45s", "t12.0s": the held clock's time
 // since the start.
 std::string momentName(Seconds sinceStart);
@@ -214,6 +223,10 @@ int runsInRow(const Picture &picture, int row, const ColourTest &test);
 // the rows, in pixels (0 without any). A bold face's letters measure wider
 // than the regular face's at the same size.
 double strokeWidth(const Picture &picture, const ColourTest &colour);
+// The same down the columns: how thick lines across the picture are. A line
+// one pixel wide measures as much at any resolution (a slanted one, as much
+// as its slope); drawn at a lower resolution and enlarged, it grows with it.
+double strokeHeight(const Picture &picture, const ColourTest &colour);
 // Separate patches of a colour at least `minimum` pixels large.
 int patches(const Picture &picture, const ColourTest &colour, long minimum);
 // The mean row, from the top, of the pixels of a colour; -1 if there are none.
@@ -301,7 +314,9 @@ public:
     // Whether a popup menu is open: a viewer's menu (the right button) is a
     // window of its own on the screen, which the window manager does not
     // manage.
-    bool menuOpen() const;
+    bool menuOpen() const { return openMenu().has_value(); }
+    // Where the open menu lies on the screen.
+    std::optional<Rect> openMenu() const;
     // The compositor's own picture of its whole screen, what a user of the
     // Wayland session sees (weston's screenshooter); empty on an X server.
     Picture compositorShot() const;
@@ -326,6 +341,10 @@ struct RunOptions {
     // until Program::holdClock moves them on. Times of day are then shown
     // in UTC. See heldClockStart.
     bool holdClock = false;
+    // The program's stack limit (ulimit -s), in bytes; 0: the tests' own.
+    // The limit is the main thread's stack, and the size of a thread's
+    // that a library starts without asking for one.
+    size_t stackLimit = 0;
 };
 
 // The moment a held clock stands at when the program starts, in seconds
@@ -344,8 +363,9 @@ public:
     // program gave the toolkit, without its folder. Empty if it set none.
     std::pair<std::string, std::string> windowClass() const;
     Rect geometry() const;  // client area, on the screen
-    // The OpenGL area inside the window, as the toolkit lays it out; the
-    // whole window for a program's own raw window.
+    // The OpenGL area inside the window, as the toolkit lays it out, in
+    // the screen's pixels (on a scaled screen too); the whole window for a
+    // program's own raw window.
     Rect glArea() const;
     // The picture on the screen: the whole client area, or the GL area.
     Picture shot() const;
@@ -609,6 +629,26 @@ extern const ::testing::internal::ParamGenerator<DataFaultKind> dataFaults;
 extern const ::testing::internal::ParamGenerator<DataFaultKind> imageFaults;
 std::string dataFaultName(const ::testing::TestParamInfo<DataFaultKind> &info);
 void PrintTo(DataFaultKind kind, std::ostream *out);  // how test names show it
+// The ways a scene file holds one node inside another, each its own way
+// through the toolkit's reader: separators; a group type from the
+// toolkit's annex (ShadowGroup); selection nodes, whose type the toolkit
+// makes known only when a program starts its window binding (console
+// programs do not know it); nodes of a type the toolkit does not
+// know, holding the next in the MFNode children field their file declares
+// or in children written after their fields; a shape's vertexProperty, a
+// known node's node field; and separators in a file that a File node of
+// the file read includes. For the limits of reading, in tables:
+//
+//   DataTree tree("deep");
+//   writeNestedScene(tree, "dogDish.iv", Nesting::ShadowGroups, 20000);
+enum class Nesting {
+    Separators, ShadowGroups, Selections, UnknownNodesChildrenField, UnknownNodesChildren, VertexProperties,
+    InAnIncludedFile
+};
+// Writes `file` into the tree's models: a cube `depth` levels down, held as
+// `how` says (for InAnIncludedFile, with the levels in nested-FILE beside it).
+void writeNestedScene(const DataTree &tree, const std::string &file, Nesting how, int depth);
+std::string nestingName(Nesting how);  // for test names: "ShadowGroups"
 // What a program that cannot do without its data does: it shows no window
 // titled `title`, ends with status 1 and writes nothing on standard output;
 // and its header comment tells the reader of that status 1, unless

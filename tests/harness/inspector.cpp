@@ -16,8 +16,9 @@
 //              first). It is a copy without field connections, so the values
 //              that engines drive are frozen as they are at the request.
 //   info       one "key value..." line each: component class, title, the
-//              OpenGL area's place and size in the top-level window, the
-//              size of the viewport region, the screen's pixels per inch
+//              OpenGL area's place and size in the top-level window (in
+//              the screen's pixels, also on a scaled screen), the size of
+//              the viewport region, the screen's pixels per inch
 //              as the offscreen renderer reckons them, and the class of the
 //              render action that draws the scene; for a viewer, also
 //              "viewing 1" or "viewing 0" (picking mode: events reach the scene),
@@ -170,17 +171,36 @@ SoQtRenderArea *findRenderArea()
     return nullptr;
 }
 
+// The OpenGL area's place in its top-level window and its size, in the
+// window system's pixels: on a scaled screen Qt's units are larger.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Rect deviceGeometry(QWidget *gl)
+{
+    static Display *x = XOpenDisplay(nullptr);
+    XWindowAttributes a;
+    ::Window child;
+    Rect r;
+    if (!x || !XGetWindowAttributes(x, gl->winId(), &a) ||
+        !XTranslateCoordinates(x, gl->winId(), gl->window()->winId(), 0, 0, &r.x, &r.y, &child))
+        return {};
+    r.width = a.width;
+    r.height = a.height;
+    return r;
+}
+
 // The title is the one the window shows, as Qt holds it: SoQt 1.6's
 // getTitle() frees the string it returns before the caller can read it.
 std::string describe(SoQtRenderArea *area)
 {
     std::ostringstream text;
     QWidget *gl = area->getGLWidget();
-    QPoint at = gl->mapTo(gl->window(), QPoint(0, 0));
+    Rect at = deviceGeometry(gl);
     SbVec2s viewport = area->getViewportRegion().getViewportSizePixels();
     text << "component " << area->getTypeId().getName().getString() << "\n"
          << "title " << gl->window()->windowTitle().toStdString() << "\n"
-         << "glarea " << at.x() << " " << at.y() << " " << gl->width() << " " << gl->height() << "\n"
+         << "glarea " << at.x << " " << at.y << " " << at.width << " " << at.height << "\n"
          << "viewport " << viewport[0] << " " << viewport[1] << "\n"
          << "pixelsperinch " << std::setprecision(9) << SoOffscreenRenderer::getScreenPixelsPerInch() << "\n"
          << "renderaction " << area->getGLRenderAction()->getTypeId().getName().getString() << "\n";

@@ -25,9 +25,10 @@ std::vector<std::string> words(const std::string &s);
 // the child dies with the test process, so nothing outlives a killed test.
 // `asUser`: run as root, it still gets only a user's access to files (root's
 // override of file permissions is taken from its capabilities).
+// `stackLimit`: its stack limit in bytes, if not 0.
 pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const std::string &dir,
             const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath,
-            bool asUser = false);
+            bool asUser = false, size_t stackLimit = 0);
 std::string findInPath(const std::string &command);
 std::vector<std::string> currentEnvironment();
 void unsetVariable(std::vector<std::string> &env, const std::string &name);

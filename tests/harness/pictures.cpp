@@ -170,6 +170,21 @@ double strokeWidth(const Picture &p, const ColourTest &colour)
     return runs ? double(pixels) / runs : 0;
 }
 
+double strokeHeight(const Picture &p, const ColourTest &colour)
+{
+    long pixels = 0, runs = 0;
+    for (int x = 0; x < p.width(); ++x) {
+        bool within = false;
+        for (int y = 0; y < p.height(); ++y) {
+            bool hit = colour(p.at(x, y));
+            runs += hit && !within;
+            pixels += hit;
+            within = hit;
+        }
+    }
+    return runs ? double(pixels) / runs : 0;
+}
+
 int patches(const Picture &p, const ColourTest &colour, long minimum)
 {
     std::vector<char> seen(size_t(p.width()) * p.height(), 0);

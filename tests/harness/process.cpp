@@ -20,7 +20,7 @@ namespace examples {
 
 pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const std::string &dir,
             const std::vector<std::string> &env, const std::string &outPath, const std::string &errPath,
-            bool asUser)
+            bool asUser, size_t stackLimit)
 {
     std::vector<char *> args, envp;
     for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
@@ -42,6 +42,16 @@ pid_t spawn(const std::vector<std::string> &argv, const std::string &path, const
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (stackLimit) {
+            struct rlimit stack;
+            getrlimit(RLIMIT_STACK, &stack);
+            stack.rlim_cur = stackLimit;
+            if (setrlimit(RLIMIT_STACK, &stack) != 0) {
+                const char message[] = "harness: cannot set the program's stack limit\n";
+                [[maybe_unused]] ssize_t written = ::write(2, message, sizeof message - 1);
+                _exit(126);
+            }
+        }
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
         // A process of root's gets at exec the capabilities of its bounding
         // set: without these two it reads, writes and lists only what the

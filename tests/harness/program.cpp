@@ -98,7 +98,7 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
     std::vector<std::string> argv = {options.directory.empty() ? "./" + name : path};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     started_ = std::chrono::steady_clock::now();
-    pid_ = spawn(argv, path, dir, env, outPath_, errPath_, true);
+    pid_ = spawn(argv, path, dir, env, outPath_, errPath_, true, options.stackLimit);
 }
 
 Program::~Program()

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -23,11 +24,16 @@ const ReferenceRule referenceRule = {16, 100};
 
 namespace {
 
-bool writing()
+std::string referenceMode()
 {
     const char *mode = std::getenv("EXAMPLES_REFERENCES");
-    return mode && std::string(mode) == "write";
+    return mode ? mode : "";
 }
+
+// EXAMPLES_REFERENCES=write puts a picture that matches none of the
+// references in place of the first; =alternate adds it as the next
+// alternate, for a platform that draws what is not the lesson otherwise.
+bool writing() { return referenceMode() == "write" || referenceMode() == "alternate"; }
 
 std::string referenceDir()
 {
@@ -103,6 +109,17 @@ std::string momentName(Seconds sinceStart)
     return text;
 }
 
+std::vector<std::string> referenceAlternates(const std::string &program, const std::string &moment)
+{
+    std::vector<std::string> paths = {referencePath(program, moment)};
+    for (int n = 1;; ++n) {
+        std::string alternate = referenceDir() + "/" + program + "/" + moment + "_" + std::to_string(n) + ".png";
+        if (!fs::exists(alternate)) break;
+        paths.push_back(alternate);
+    }
+    return paths;
+}
+
 PictureComparison compareWithReference(const Picture &reference, const Picture &taken)
 {
     PictureComparison c;
@@ -141,10 +158,58 @@ Picture differencePicture(const Picture &reference, const Picture &taken)
     return Picture(taken.width(), taken.height(), std::move(rgb));
 }
 
+namespace {
+
+// A moment's reference and its alternates, loaded; the one a picture comes
+// closest to stands for them all in what a mismatch keeps and says.
+struct References {
+    std::vector<std::string> paths;
+    std::vector<Picture> pictures;
+
+    References(const std::string &program, const std::string &moment)
+        : paths(referenceAlternates(program, moment))
+    {
+        for (const std::string &path : paths) pictures.push_back(Picture::load(path));
+    }
+    bool empty() const { return pictures.front().empty(); }
+    // The index of the closest, and how close it is.
+    std::pair<size_t, PictureComparison> closest(const Picture &taken) const
+    {
+        size_t best = 0;
+        PictureComparison bestComparison;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            PictureComparison c = compareWithReference(pictures[i], taken);
+            // Fewer pixels beyond the rule, then a smaller largest difference.
+            if (i == 0 || std::make_pair(c.differing, c.largest) <
+                              std::make_pair(bestComparison.differing, bestComparison.largest))
+                best = i, bestComparison = c;
+            if (c.alike()) return {i, c};
+        }
+        return {best, bestComparison};
+    }
+    // Where a picture that matches none is written.
+    std::string writePath() const
+    {
+        if (referenceMode() != "alternate" || empty()) return paths.front();
+        std::string first = paths.front();
+        return first.substr(0, first.size() - 4) + "_" + std::to_string(paths.size()) + ".png";
+    }
+    // The first, and its alternates if it has any, for a message.
+    std::string names() const
+    {
+        std::string text = paths.front();
+        for (size_t i = 1; i < paths.size(); ++i)
+            text += (i == 1 ? " (or " : ", ") + fs::path(paths[i]).filename().string() + (i + 1 == paths.size() ? ")" : "");
+        return text;
+    }
+};
+
+} // namespace
+
 bool expectReference(const Window &window, const std::string &moment, Seconds timeout)
 {
     const std::string program = window.program().name();
-    const std::string path = referencePath(program, moment);
+    const References references(program, moment);
     const std::string stem = testOutputDir() + "/" + program + "." + moment;
     const std::string review = reviewDir(program) + "/" + moment;
     // What an earlier run left on the review page for this picture goes,
@@ -153,38 +218,42 @@ bool expectReference(const Window &window, const std::string &moment, Seconds ti
     static std::set<std::string> held;
     if (held.insert(review).second)
         for (const char *kind : {".reference.png", ".new.png", ".difference.png"}) fs::remove(review + kind);
-    Picture reference = Picture::load(path);
 
     if (writing()) {
         Picture taken = stillPicture(window, Seconds(30));
+        auto [index, comparison] = references.closest(taken);
+        const Picture &reference = references.pictures[index];
         writeText(stem + ".comparison.txt", histogram(reference, taken));
-        if (!reference.empty() && compareWithReference(reference, taken).alike()) return true;
+        if (!references.empty() && comparison.alike()) return true;
         if (!reference.empty()) reference.save(review + ".reference.png");
         taken.save(review + ".new.png");
         if (!reference.empty()) differencePicture(reference, taken).save(review + ".difference.png");
-        if (!taken.save(path)) ADD_FAILURE() << "cannot write the reference " << path;
+        if (!taken.save(references.writePath())) ADD_FAILURE() << "cannot write the reference " << references.writePath();
         return true;
     }
 
-    if (reference.empty()) {
+    if (references.empty()) {
         window.shot().save(stem + ".taken.png");
-        ADD_FAILURE() << "no reference picture " << path << " (the picture taken is " << stem
+        ADD_FAILURE() << "no reference picture " << references.paths.front() << " (the picture taken is " << stem
                       << ".taken.png); ./suite references " << program << " takes it, to be looked at and committed";
         return false;
     }
     Picture taken;
+    size_t closest = 0;
     PictureComparison last;
+    auto compare = [&] {
+        taken = window.shot();
+        std::tie(closest, last) = references.closest(taken);
+        return last.alike();
+    };
     // Alike twice, a moment apart: a picture that only passes by the
     // reference on its way (an animation the clock does not hold) fails.
     bool matched = waitUntil([&] {
-        taken = window.shot();
-        last = compareWithReference(reference, taken);
-        if (!last.alike()) return false;
+        if (!compare()) return false;
         pause(Seconds(0.3));
-        taken = window.shot();
-        last = compareWithReference(reference, taken);
-        return last.alike();
+        return compare();
     }, timeout);
+    const Picture &reference = references.pictures[closest];
     writeText(stem + ".comparison.txt", histogram(reference, taken));
     if (matched) return true;
     taken.save(stem + ".taken.png");
@@ -200,33 +269,34 @@ bool expectReference(const Window &window, const std::string &moment, Seconds ti
         why << last.differing << " pixels differ by more than " << referenceRule.colourDistance
             << " in a colour channel (at most " << referenceRule.pixels << " may; the largest difference is "
             << last.largest << ")";
-    ADD_FAILURE() << program << " does not look like its reference " << path << " (" << moment << "): " << why.str()
-                  << ".\n  Taken: " << stem << ".taken.png\n  Difference (red: beyond the rule): " << stem
-                  << ".difference.png\n  If the change is meant: ./suite references " << program
+    if (references.paths.size() > 1) why << " from the closest, " << fs::path(references.paths[closest]).filename().string();
+    ADD_FAILURE() << program << " does not look like its reference " << references.names() << " (" << moment
+                  << "): " << why.str() << ".\n  Taken: " << stem << ".taken.png\n  Difference (red: beyond the rule): "
+                  << stem << ".difference.png\n  If the change is meant: ./suite references " << program
                   << ", look at build/gallery/review.html, and commit.";
     return false;
 }
 
 bool expectReference(const std::string &program, const std::string &moment, const Picture &taken)
 {
-    const std::string path = referencePath(program, moment);
+    const References references(program, moment);
     const std::string stem = testOutputDir() + "/" + program + "." + moment;
     const std::string review = reviewDir(program) + "/" + moment;
     for (const char *kind : {".reference.png", ".new.png", ".difference.png"}) fs::remove(review + kind);
-    Picture reference = Picture::load(path);
+    auto [closest, c] = references.closest(taken);
+    const Picture &reference = references.pictures[closest];
     writeText(stem + ".comparison.txt", histogram(reference, taken));
-    PictureComparison c = compareWithReference(reference, taken);
     if (writing()) {
-        if (!reference.empty() && c.alike()) return true;
+        if (!references.empty() && c.alike()) return true;
         if (!reference.empty()) reference.save(review + ".reference.png");
         taken.save(review + ".new.png");
         if (!reference.empty()) differencePicture(reference, taken).save(review + ".difference.png");
-        if (!taken.save(path)) ADD_FAILURE() << "cannot write the reference " << path;
+        if (!taken.save(references.writePath())) ADD_FAILURE() << "cannot write the reference " << references.writePath();
         return true;
     }
     taken.save(stem + ".taken.png");
-    if (reference.empty()) {
-        ADD_FAILURE() << "no reference picture " << path << " (the picture taken is " << stem
+    if (references.empty()) {
+        ADD_FAILURE() << "no reference picture " << references.paths.front() << " (the picture taken is " << stem
                       << ".taken.png); ./suite references " << program << " takes it, to be looked at and committed";
         return false;
     }
@@ -235,13 +305,15 @@ bool expectReference(const std::string &program, const std::string &moment, cons
     reference.save(review + ".reference.png");
     taken.save(review + ".new.png");
     differencePicture(reference, taken).save(review + ".difference.png");
-    ADD_FAILURE() << program << "'s picture does not look like its reference " << path << " (" << moment << "): "
+    ADD_FAILURE() << program << "'s picture does not look like its reference " << references.names() << " ("
+                  << moment << "): "
                   << (c.sameSize ? std::to_string(c.differing) + " pixels differ by more than " +
                                        std::to_string(referenceRule.colourDistance) + " in a colour channel (at most " +
                                        std::to_string(referenceRule.pixels) + " may)"
                                  : "its size is " + std::to_string(taken.width()) + " x " +
                                        std::to_string(taken.height()) + ", the reference's " +
                                        std::to_string(reference.width()) + " x " + std::to_string(reference.height()))
+                  << (references.paths.size() > 1 ? " from the closest, " + fs::path(references.paths[closest]).filename().string() : "")
                   << ".\n  Taken: " << stem << ".taken.png\n  Difference (red: beyond the rule): " << stem
                   << ".difference.png\n  If the change is meant: ./suite references " << program
                   << ", look at build/gallery/review.html, and commit.";

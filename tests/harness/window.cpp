@@ -303,20 +303,21 @@ void Window::close() const
     XSync(x, False);
 }
 
-bool VirtualDisplay::menuOpen() const
+std::optional<Rect> VirtualDisplay::openMenu() const
 {
     ::Window root, parent, *children = nullptr;
     unsigned int n = 0;
-    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return false;
-    bool open = false;
-    for (unsigned int i = 0; i < n && !open; ++i) {
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n)) return std::nullopt;
+    std::optional<Rect> menu;
+    for (unsigned int i = 0; i < n && !menu; ++i) {
         XWindowAttributes a;
         // Toolkits keep windows of their own off the screen; a menu is on it.
-        open = XGetWindowAttributes(x_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-               a.x + a.width > 0 && a.y + a.height > 0;
+        if (XGetWindowAttributes(x_, children[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+            a.x + a.width > 0 && a.y + a.height > 0)
+            menu = Rect{a.x, a.y, a.width, a.height};
     }
     if (children) XFree(children);
-    return open;
+    return menu;
 }
 
 } // namespace examples

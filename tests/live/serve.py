@@ -555,15 +555,17 @@ def main():
     server = LiveServer((options.listen, options.port), options.build, options.source, options.gallery, options.sessions,
                         options.time_limit, options.public_host)
 
+    # Ctrl-C and SIGTERM end the serving loop; its sessions end after it.
+    # SIGINT is taken even where the shell that started the server ignores
+    # it for its background jobs.
     def stop(*_):
-        raise KeyboardInterrupt
+        threading.Thread(target=server.shutdown, daemon=True).start()
     signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
     host, port = server.server_address[:2]
     print(f"Serving the gallery on http://{host}:{port}/ (Ctrl-C ends it and every live session)", flush=True)
     try:
         server.serve_forever(poll_interval=0.2)
-    except KeyboardInterrupt:
-        pass
     finally:
         server.end_all()
         server.server_close()

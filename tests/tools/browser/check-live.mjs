@@ -292,6 +292,7 @@ if (live.sessionFolders(server).length) fault('ends', `session folders left: ${l
   other.process.kill('SIGINT');
   const how = await Promise.race([ended, new Promise(r => setTimeout(() => r(null), 5000))]);
   if (!how || how.status !== 0) fault('Ctrl-C', `the server ${how ? `ended with ${how.status ?? how.signal}` : 'did not end within 5 s'}`);
+  if (!how) other.process.kill('SIGKILL');
   if (ours.some(live.alive)) fault('Ctrl-C', `processes outlived the server: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
   if (fs.existsSync(other.sessionsRoot)) fault('Ctrl-C', `left ${other.sessionsRoot}`);
   await tab.close();

@@ -15,27 +15,31 @@
 // this file the area stays black
 // (EXAMPLES_PLATFORM_FIXES_OFF=first-frame leaves it out without a rebuild).
 //
-// Versions: needed with Qt 5.15.8 (Debian 12: Coin 4.0.0, SoQt 1.6.0) and
-// Qt 5.15.15 (Debian 13: Coin 4.0.3, SoQt 1.6.3), where that test fails
-// without it. In force on Qt 5.15; on another Qt it is left out, with one
-// line on standard error.
+// Versions: needed with Qt 5.15.8 (Debian 12: Coin 4.0.0, SoQt 1.6.0),
+// Qt 5.15.15 (Debian 13: Coin 4.0.3, SoQt 1.6.3) and Qt 6.8.2 (Debian 13,
+// SoQt 1.6.3), where that test fails without it. In force on Qt 5.15 and
+// 6.8; on another Qt it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that, each time a top-level window is
 // shown, asks every OpenGL area to draw again shortly afterwards, once the
-// window manager has had time to map the window. A redraw costs one frame.
+// window manager has had time to map the window: Qt 5's area widgets, and
+// Qt 6's OpenGL windows, which their containers' update() does not reach.
+// A redraw costs one frame.
 
 #include "fixes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QPaintDeviceWindow>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 namespace {
 
 // The Qt versions this was measured to be needed on.
-const char *const measuredQt = "5.15";
+const char *const measuredQt = "5.15, 6.8";
 
 // The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
 // Qt 6. Asked by class name, so one build of this file needs neither.
@@ -56,6 +60,10 @@ protected:
                 QTimer::singleShot(milliseconds, this, [] {
                     for (QWidget *widget : QApplication::allWidgets())
                         if (isGLArea(widget)) widget->update();
+                    // Qt 6's area is a window of its own inside a container
+                    // widget, whose update() does not reach it.
+                    for (QWindow *window : QGuiApplication::allWindows())
+                        if (window->inherits("QOpenGLWindow")) static_cast<QPaintDeviceWindow *>(window)->update();
                 });
         return false;  // the event goes on as usual
     }

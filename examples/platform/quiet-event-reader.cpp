@@ -17,9 +17,10 @@
 // (EXAMPLES_PLATFORM_FIXES_OFF=quiet-event-reader leaves it out without a
 // rebuild).
 //
-// Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13),
-// where that test fails without it. In force on Qt 5.15; on another Qt it
-// is left out, with one line on standard error.
+// Versions: needed with Qt 5.15.8 (Debian 12), Qt 5.15.15 (Debian 13) and
+// Qt 6.8.2 (Debian 13, SoQt 1.6.3), where that test fails without it: Qt 6
+// logs the same "qt.qpa.events.reader" lines. In force on Qt 5.15 and 6.8;
+// on another Qt it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. Before main runs it
 // turns that one logging category's debug messages off, which overrides a
@@ -37,7 +38,7 @@ namespace {
 const char *const fix = "quiet-event-reader";
 
 // The Qt versions this was measured to be needed on.
-const char *const measuredQt = "5.15";
+const char *const measuredQt = "5.15, 6.8";
 
 const bool ruled = [] {
     if (!platform::fixWanted(fix)) return false;

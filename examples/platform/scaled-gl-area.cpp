@@ -69,7 +69,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
-#include <QtOpenGL/QGLWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
@@ -133,7 +132,8 @@ protected:
             placeMenu(static_cast<QWidget *>(watched));
             return false;
         }
-        if (resending || !qobject_cast<QGLWidget *>(watched)) return false;
+        // Qt 5's OpenGL area, a QGLWidget (QtOpenGL, which Qt 6 builds lack).
+        if (resending || !watched->inherits("QGLWidget")) return false;
         QWidget *gl = static_cast<QWidget *>(watched);
         qreal ratio = gl->devicePixelRatioF();
         if (event->type() == QEvent::Show && path == Path::Unchecked && ratio != 1) {

@@ -15,10 +15,10 @@
 // (EXAMPLES_PLATFORM_FIXES_OFF=startup-failure leaves it out without a
 // rebuild).
 //
-// Versions: needed with Qt 5.15.8 (Debian 12) and Qt 5.15.15 (Debian 13):
-// status 134 on both without it. In force on Qt 5.15, once Qt hands its
-// messages to this file's handler; on another Qt it is left out, with one
-// line on standard error.
+// Versions: needed with Qt 5.15.8 (Debian 12), Qt 5.15.15 (Debian 13) and
+// Qt 6.8.2 (Debian 13, SoQt 1.6.3): status 134 on each without it. In force
+// on Qt 5.15 and 6.8, once Qt hands its messages to this file's handler; on
+// another Qt it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. Before main runs it
 // installs a Qt message handler that turns a fatal message raised while the
@@ -44,7 +44,7 @@
 namespace {
 
 // The Qt versions this was measured to be needed on.
-const char *const measuredQt = "5.15";
+const char *const measuredQt = "5.15, 6.8";
 
 QtMessageHandler previousHandler = nullptr;
 

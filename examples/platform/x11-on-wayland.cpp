@@ -21,8 +21,9 @@
 // Versions: needed with Qt 5.15.8 (Debian 12), where the area is white, and
 // with Qt 5.15.15 (Debian 13), which chooses its Wayland platform there
 // too: that test finds no X window without this file (whether the area is
-// white there was not looked at). In force on Qt 5.15; on another Qt it is
-// left out, with one line on standard error.
+// white there was not looked at), and with Qt 6.8.2 (Debian 13, SoQt 1.6.3),
+// where that test finds no X window either. In force on Qt 5.15 and 6.8; on
+// another Qt it is left out, with one line on standard error.
 //
 // This file is linked into every windowed program. Before main runs, when
 // the user has chosen no Qt platform (QT_QPA_PLATFORM unset or empty), it
@@ -48,7 +49,7 @@
 namespace {
 
 // The Qt versions this was measured to be needed on.
-const char *const measuredQt = "5.15";
+const char *const measuredQt = "5.15, 6.8";
 
 const bool x11Chosen = [] {
     const char *fix = "x11-on-wayland";

@@ -178,6 +178,16 @@ struct Rect {
 };
 Rect deviceGeometry(QWidget *gl)
 {
+    if (!gl->internalWinId()) {
+        // Qt 6's area is a container widget without a window of its own;
+        // asking for its window id would make it one, and then the OpenGL
+        // window inside it no longer gets the mouse. Qt's units times the
+        // ratio, as Qt lays out the window it holds.
+        const qreal ratio = gl->devicePixelRatioF();
+        const QPoint at = gl->mapTo(gl->window(), QPoint(0, 0));
+        return {qRound(at.x() * ratio), qRound(at.y() * ratio), qRound(gl->width() * ratio),
+                qRound(gl->height() * ratio)};
+    }
     static Display *x = XOpenDisplay(nullptr);
     XWindowAttributes a;
     ::Window child;

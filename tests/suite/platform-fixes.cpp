@@ -183,11 +183,18 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
         EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
         EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
     }
-    EXPECT_EQ(inForce, (std::set<std::string>{"first-frame", "frame-pacing", "gl-area-size", "interactive-buffer",
-                                              "postscript-font-names", "postscript-print-size", "qt-offscreen-contexts",
-                                              "quad-buffer-stereo", "quiet-event-reader", "scene-reading-limits",
-                                              "selection-highlight", "startup-failure", "x11-on-wayland"}))
-        << program.err();
+    std::set<std::string> expected = {"first-frame",           "frame-pacing",         "gl-area-size",
+                                      "interactive-buffer",    "postscript-font-names", "postscript-print-size",
+                                      "qt-offscreen-contexts", "quad-buffer-stereo",   "quiet-event-reader",
+                                      "scene-reading-limits",  "selection-highlight",  "startup-failure",
+                                      "x11-on-wayland"};
+    // Qt 6's OpenGL area is made without the stencil the toolkit asks for;
+    // the fixes measured on Qt 5.15 alone stay out there.
+    if (EXAMPLES_QT_MAJOR == 6) {
+        expected.insert("gl-area-stencil");
+        for (const char *qt5Only : {"gl-area-size", "interactive-buffer", "quad-buffer-stereo"}) expected.erase(qt5Only);
+    }
+    EXPECT_EQ(inForce, expected) << program.err();
 }
 
 // On a Coin whose internals they were not measured on, the fixes that lean

@@ -19,22 +19,32 @@
 // down, up". A second click of pond-duck's toggled its duck twice, and
 // duck-pair swapped its ducks three times for two clicks.
 //
-// To see it without this file: move it out of examples/platform, rebuild
-// against the toolkit's Qt 6 build, and run tests/lessons/manipulators.cpp
+// To see it without this file: EXAMPLES_PLATFORM_FIXES_OFF=gl-area-input
+// (or the file moved out of examples/platform and a rebuild against the
+// toolkit's Qt 6 build), and run tests/lessons/manipulators.cpp
 // (HandleSwap: "Escape did not switch the viewer to picking mode"),
 // tests/lessons/node-kits.cpp (ScaleBeam: "the beam did not turn") or
 // tests/lessons/engine-networks.cpp (DuckPair: "after a double press").
 //
-// This file is linked into every windowed program; with Qt 5 it holds
-// nothing. With Qt 6, when the application starts, it installs an event
-// filter that hands each key press and release a container widget receives
-// to the OpenGL window it holds, as if that window had the keyboard, and
-// drops the double-click events that reach an OpenGL window, whose press
-// came already.
+// Versions: measured to be needed with SoQt 1.6.3 on Qt 6.8.2 (Debian 13),
+// the one Qt 6 build of the toolkit measured; in force on Qt 6.8 only, on
+// another Qt 6 it is left out with one line on standard error. With Qt 5 the
+// area is a widget and the file holds nothing.
+//
+// This file is linked into every windowed program. With Qt 6, when the
+// application starts, it installs an event filter that hands each key press
+// and release a container widget receives to the OpenGL window it holds, as
+// if that window had the keyboard, and drops the double-click events that
+// reach an OpenGL window, whose press came already. It says it is in force
+// when the first OpenGL area shows as a window (inside a container), the
+// path it mends; an area that shows as a widget takes its keys and clicks itself,
+// and the fix is then left out, with its line, and takes itself away.
 
 #include <QtCore/QtGlobal>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+
+#include "fixes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -42,6 +52,11 @@
 #include <QtWidgets/QWidget>
 
 namespace {
+
+const char *const fix = "gl-area-input";
+
+// The Qt versions this was measured to be needed on.
+const char *const measuredQt = "6.8";
 
 // The OpenGL window a container widget shows: a child window of the
 // top-level window. The one there, or of several the one where the
@@ -68,6 +83,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && !decided_) decide(watched);
         if (event->type() == QEvent::MouseButtonDblClick && watched->inherits("QOpenGLWindow")) return true;
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
             !watched->inherits("QWindowContainer"))
@@ -77,10 +93,33 @@ protected:
         QCoreApplication::sendEvent(area, event);
         return true;  // taken by the area, as it would have been with the keyboard
     }
+
+private:
+    // At the first OpenGL area shown: a window (which the toolkit puts in a
+    // container) is what this mends; a widget needs none of it.
+    void decide(QObject *shown)
+    {
+        if (shown->inherits("QOpenGLWidget")) {
+            decided_ = true;
+            platform::fixLeftOut(fix, "the toolkit's OpenGL area is a widget, which takes its keys and clicks itself");
+            deleteLater();
+        } else if (shown->inherits("QOpenGLWindow")) {
+            decided_ = true;
+            platform::fixInForce(fix, std::string("Qt ") + qVersion() +
+                                          ", keys handed from the container to its OpenGL window, double clicks dropped");
+        }
+    }
+
+    bool decided_ = false;
 };
 
 void installGLAreaInput()
 {
+    if (!platform::fixWanted(fix)) return;
+    if (!platform::measuredOn(qVersion(), measuredQt)) {
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        return;
+    }
     QCoreApplication *application = QCoreApplication::instance();
     application->installEventFilter(new GLAreaInput(application));
 }

@@ -191,7 +191,7 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
     // Qt 6's OpenGL area is made without the stencil the toolkit asks for;
     // the fixes measured on Qt 5.15 alone stay out there.
     if (EXAMPLES_QT_MAJOR == 6) {
-        expected.insert("gl-area-stencil");
+        expected.insert({"gl-area-stencil", "gl-area-input"});
         for (const char *qt5Only : {"gl-area-size", "interactive-buffer", "quad-buffer-stereo"}) expected.erase(qt5Only);
     }
     EXPECT_EQ(inForce, expected) << program.err();

@@ -383,3 +383,84 @@ TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
 }
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every windowed program on a screen at 200 %: its window twice its size in
+// pixels, and its scene, at the start of the held clock, where the unscaled
+// window has it, all over the OpenGL area. What is scene is every pixel
+// unlike the background (the unscaled area's corner): its bounds, as shares
+// of the area, must be about the unscaled ones, and so must the blocks of an
+// 8 x 8 grid that hold any of it. A scene drawn into a corner, off the area
+// or not at all fails both. The margins leave room for what is rightly
+// unlike: the toolkit's screen-aligned text (SoText2) and its lines keep
+// their size in device pixels, so labels come out half as large beside the
+// scene, and a thin line on a block's edge falls on either side of it.
+// (That the lines stay one device pixel thin is
+// RawGlNode_TheGridsLinesAreAsThinAsUnscaled's.)
+namespace {
+
+class EveryProgramScaled : public ::testing::TestWithParam<ProgramEntry> {};
+
+struct StillShown {
+    Rect window, glArea;
+    Picture gl;
+};
+StillShown stillShownBy(VirtualDisplay &display, const ProgramEntry &p, std::map<std::string, std::string> environment)
+{
+    Program program(display, p.name, {.arguments = p.arguments, .environment = environment, .holdClock = true});
+    Window window = program.window(p.title);
+    StillShown shown;
+    shown.gl = window.waitForStillPicture(Seconds(15));
+    shown.window = window.geometry();
+    shown.glArea = window.glArea();
+    window.close();
+    EXPECT_EQ(program.wait(), 0) << program.err();
+    return shown;
+}
+
+// The blocks of a grid over the picture that hold a pixel passing `test`,
+// a row of '#' and '.' each.
+std::string occupiedBlocks(const Picture &picture, const ColourTest &test, int blocks)
+{
+    std::string grid;
+    for (int row = 0; row < blocks; ++row, grid += '\n')
+        for (int column = 0; column < blocks; ++column) {
+            int x0 = picture.width() * column / blocks, x1 = picture.width() * (column + 1) / blocks;
+            int y0 = picture.height() * row / blocks, y1 = picture.height() * (row + 1) / blocks;
+            grid += picture.fraction({x0, y0, x1 - x0, y1 - y0}, test) > 0 ? '#' : '.';
+        }
+    return grid;
+}
+
+} // namespace
+
+TEST_P(EveryProgramScaled, AtTwoHundredPercent_TheWindowIsTwiceItsSize_AndTheSceneWhereItWas)
+{
+    const ProgramEntry &p = GetParam();
+    VirtualDisplay display(1600, 1200);
+    StillShown plain = stillShownBy(display, p, {});
+    StillShown onScaled = stillShownBy(display, p, {{"QT_SCALE_FACTOR", "2"}});
+    plain.gl.save(testOutputDir() + "/unscaled.png");
+    onScaled.gl.save(testOutputDir() + "/scaled.png");
+    EXPECT_NEAR(onScaled.window.width, plain.window.width * 2, 2) << "see scaled.png";
+    EXPECT_NEAR(onScaled.window.height, plain.window.height * 2, 2);
+    EXPECT_NEAR(onScaled.glArea.width, plain.glArea.width * 2, 2);
+    EXPECT_NEAR(onScaled.glArea.height, plain.glArea.height * 2, 2);
+    ASSERT_FALSE(plain.gl.empty());
+    const Rgb background = plain.gl.at(0, 0);
+    const ColourTest scene = [&](Rgb c) {
+        return std::max({std::abs(c.r - background.r), std::abs(c.g - background.g), std::abs(c.b - background.b)}) > 24;
+    };
+    if (plain.gl.fraction(scene) == 0) GTEST_FAIL() << "the unscaled window shows no scene: see unscaled.png";
+    Placement was = placement(plain.gl, scene), is = placement(onScaled.gl, scene);
+    EXPECT_NEAR(is.left, was.left, 0.06) << "see unscaled.png and scaled.png";
+    EXPECT_NEAR(is.top, was.top, 0.06);
+    EXPECT_NEAR(is.right, was.right, 0.06);
+    EXPECT_NEAR(is.bottom, was.bottom, 0.06);
+    const std::string blocksWere = occupiedBlocks(plain.gl, scene, 8), blocksAre = occupiedBlocks(onScaled.gl, scene, 8);
+    int unlike = 0;
+    for (size_t i = 0; i < blocksWere.size(); ++i) unlike += blocksWere[i] != blocksAre[i];
+    EXPECT_LE(unlike, 4) << "the blocks holding the scene, unscaled:\n" << blocksWere << "and at 200 %:\n" << blocksAre
+                         << "see unscaled.png and scaled.png";
+}
+INSTANTIATE_TEST_SUITE_P(All, EveryProgramScaled, ::testing::ValuesIn(programsWhere(&ProgramEntry::windowed)),
+                         programCaseName);

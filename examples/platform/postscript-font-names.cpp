@@ -25,10 +25,15 @@
 // postscript-font-names leaves it out without a rebuild).
 //
 // Versions: needed with Coin 4.0.0 (Debian 12, fontconfig 2.14.1) and Coin
-// 4.0.3 (Debian 13, fontconfig 2.15.0): on both, without it, scale-beam's
-// label is drawn with the strokes of Nimbus Sans Regular. It is in force
-// only on those versions, and on any other left out, with one line on
-// standard error.
+// 4.0.3 (Debian 13, fontconfig 2.15.0, with Qt 5 and with Qt 6): on both,
+// without it, scale-beam's label is drawn with the strokes of Nimbus Sans
+// Regular (2.0 pixels wide where the bold face's are 3.4, as the test
+// measures them). On 4.0.3 as on 4.0.0, a console program that only sizes
+// a Text3 under a Font node opens NimbusSans-Regular.otf for "Helvetica"
+// and "Helvetica-Bold" alike, and NimbusSans-Bold.otf for "Helvetica:bold";
+// Times-Bold and Times-Italic open NimbusRoman-Regular.otf, Courier-Oblique
+// NimbusMonoPS-Regular.otf. It is in force only on those versions, and on
+// any other left out, with one line on standard error.
 //
 // It works only while the toolkit's calls reach it: the font nodes call
 // SoFontNameElement::set from inside the Coin library, a plain function

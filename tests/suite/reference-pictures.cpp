@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <future>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -159,7 +160,9 @@ TEST_P(RawWindowReferencePictures, AtEachFrame)
 
 // Every folder of references belongs to a program of the manifest and holds
 // pictures, each perhaps with its note (MOMENT.why, why it was taken) beside
-// it; and every program in the tables of moments is one that has a window.
+// it; every alternate (MOMENT_N.png) stands beside the first picture of its
+// moment, which the tests hold, and has its note saying what differs; and
+// every program in the tables of moments is one that has a window.
 TEST(References, BelongToProgramsOfTheManifest)
 {
     std::set<std::string> windowed;
@@ -178,6 +181,14 @@ TEST(References, BelongToProgramsOfTheManifest)
                     << path << " is a note beside no picture";
             else
                 EXPECT_EQ(path.extension(), ".png") << path << " is neither a picture nor a picture's note";
+            std::smatch alternate;
+            const std::string stem = path.stem().string();
+            if (path.extension() == ".png" && std::regex_match(stem, alternate, std::regex("(.+)_[0-9]+"))) {
+                EXPECT_TRUE(fs::is_regular_file(entry.path() / (alternate[1].str() + ".png")))
+                    << path << " is an alternate of a moment no test holds";
+                EXPECT_TRUE(fs::is_regular_file(fs::path(path).replace_extension(".why")))
+                    << path << " is an alternate without its note";
+            }
         }
     }
     for (const auto &[name, moments] : movingPrograms) EXPECT_TRUE(windowed.count(name)) << name;

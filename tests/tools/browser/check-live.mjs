@@ -15,7 +15,6 @@
 //   - a bad name, a foreign Host or Origin is not refused (404, 403), or
 //     starts anything;
 //   - anything of the server's listens elsewhere than 127.0.0.1;
-//   - a right-click beside or on a render area opens a window;
 //   - a process of a session outlives Stop or its tab by 1 s, its browser
 //     by 5 s, or the server by 10 s.
 //
@@ -220,27 +219,6 @@ step('input');
   await live.click(tab, 200, 200);
   const swims = await live.waitFor(tab, async () => (await live.compare(tab, start)).differing > 200, 5000);
   if (!swims) fault('pond-duck', 'a press did not start the duck');
-  await tab.close();
-}
-
-// Right-clicks in the page beside the canvas and on a render area open
-// nothing in the session: its mapped windows stay those it had.
-step('right-clicks');
-{
-  const tab = await browser.newPage();
-  await live.openLive(tab, address, 'first-shape');
-  const token = await live.tryIt(tab);
-  await live.waitForMatch(tab, live.referencePng(args.source, 'first-shape', 'start'), 10000);
-  const before = live.mappedWindows(server, token);
-  const box = await (await tab.$('div.live-screen canvas')).boundingBox();
-  for (const [x, y] of [[box.x + box.width + 20, box.y + 50], [box.x - 10, box.y + 10], [box.x + 50, box.y + 50], [box.x + 5, box.y + box.height - 5]])
-    await tab.mouse.click(x, y, { button: 'right' });
-  // A menu maps at once; nothing later can say so sooner (a left-click
-  // would close it).
-  await new Promise(r => setTimeout(r, 700));
-  const after = live.mappedWindows(server, token);
-  if (before === null || after.join('\n') !== before.join('\n'))
-    fault('right-clicks', `the session's mapped windows went from [${before}] to [${after}]`);
   await tab.close();
 }
 

@@ -26,7 +26,7 @@ export async function startServer({ build, source, scratch }, extra = []) {
   fs.rmSync(scratch, { recursive: true, force: true });
   fs.mkdirSync(scratch, { recursive: true });
   for (const table of ['programs.tsv', 'topics.tsv']) fs.copyFileSync(path.join(build, table), path.join(scratch, table));
-  execFileSync('python3', [path.join(source, 'tests', 'gallery.py'), '--without-tests', '--build', scratch, '--source', source],
+  execFileSync('python3', [path.join(source, 'tests', 'tools', 'gallery.py'), '--without-tests', '--build', scratch, '--source', source],
                { stdio: ['ignore', 'ignore', 'inherit'] });
   const child = spawn('/usr/bin/python3', [path.join(source, 'tests', 'tools', 'live', 'serve.py'), '--build', build, '--source', source,
                                            '--gallery', path.join(scratch, 'gallery'), '--port', '0', ...extra],

@@ -16,7 +16,10 @@
 //     starts anything;
 //   - anything of the server's listens elsewhere than 127.0.0.1;
 //   - a process of a session outlives Stop or its tab by 1 s, its browser
-//     by 5 s, or the server by 10 s.
+//     by 5 s, its time limit by 1.5 s, Ctrl-C's end of the server, or the
+//     killed server by 10 s; or its folder stays behind;
+//   - a socket or lock file its X server made in /tmp is still there once
+//     it has ended, however it ended.
 //
 //   node check-live.mjs --build BUILD --source SOURCE --scratch DIR
 //
@@ -234,56 +237,56 @@ step('listening sockets');
   await tab.close();
 }
 
-// How sessions end.
+// How sessions end: each in its time, with every process of the session,
+// its folder, and whatever its X server made in /tmp.
 step('ends');
-async function endsWithin(what, seconds, how, at = server) {
-  const tab = await browser.newPage();
-  await live.openLive(tab, address, 'first-shape');
+// A session of first-shape on server AT in a tab of BROWSER, ended by HOW;
+// its processes must be gone within SECONDS of HOW's end, and its folder
+// with them unless the server itself was killed.
+async function endsWithin(what, seconds, how, { at = server, inBrowser = browser, serverKilled = false } = {}) {
+  const tab = await inBrowser.newPage();
+  await live.openLive(tab, at.address, 'first-shape');
+  const pressed = Date.now();
   await live.tryIt(tab);
-  const ours = live.sessionProcesses(at);
+  const ours = live.sessionProcesses(at), displays = live.sessionDisplays(at);
   if (ours.length < 3) fault(what, `the session runs ${ours.length} processes, not its X server, window manager and program`);
+  if (displays.length !== 1) fault(what, `${displays.length} sessions tell their display, not 1: the check itself is wrong`);
   await how(tab);
-  const gone = await live.waitUntil(() => ours.every(p => !live.alive(p)), seconds * 1000);
-  if (!gone) fault(what, `processes outlived it by ${seconds} s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
+  if (!(await live.waitUntil(() => ours.every(p => !live.alive(p)), seconds * 1000)))
+    fault(what, `processes outlived it by ${seconds} s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
+  // A stale X socket in /tmp keeps a later compositor from starting.
+  const left = live.xFilesMade(displays, pressed, Date.now());
+  if (left.length) fault(what, `its X server left ${left.join(', ')}`);
+  if (!serverKilled && !(await live.waitUntil(() => live.sessionFolders(at).length === 0, 2000)))
+    fault(what, `session folders left: ${live.sessionFolders(at).join(' ')}`);
+  if (!tab.isClosed() && inBrowser.connected) await tab.close();
 }
 await endsWithin('Stop', 1, tab => live.stop(tab));
 await endsWithin('a closed tab', 1, tab => tab.close());
 {
   const other = await launch();
-  const tab = await other.newPage();
-  await live.openLive(tab, address, 'first-shape');
-  await live.tryIt(tab);
-  const ours = live.sessionProcesses(server);
-  other.process().kill('SIGKILL');
-  if (!(await live.waitUntil(() => ours.every(p => !live.alive(p)), 5000)))
-    fault('a killed browser', `processes outlived it by 5 s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
+  await endsWithin('a killed browser', 5, () => other.process().kill('SIGKILL'), { inBrowser: other });
 }
-if (live.sessionFolders(server).length) fault('ends', `session folders left: ${live.sessionFolders(server).join(' ')}`);
 {
-  // Ctrl-C: a second server on its own port, a session on it, SIGINT.
-  const other = await live.startServer({ ...args, scratch: args.scratch + '-interrupted' });
-  const tab = await browser.newPage();
-  await live.openLive(tab, other.address, 'first-shape');
-  await live.tryIt(tab);
-  const ours = live.sessionProcesses(other);
+  // A second server on its own port, with a short time limit: a session
+  // left to it, then one ended by Ctrl-C.
+  const limit = 5;
+  const other = await live.startServer({ ...args, scratch: args.scratch + '-interrupted' }, ['--time-limit', String(limit)]);
+  await endsWithin('the time limit', 2 + 1.5, async () => {
+    await new Promise(r => setTimeout(r, (limit - 2) * 1000));
+    if (live.sessionProcesses(other).length < 3) fault('the time limit', `the session ended before its ${limit} s`);
+  }, { at: other });
   const ended = new Promise(resolve => other.process.on('exit', (status, signal) => resolve({ status, signal })));
-  other.process.kill('SIGINT');
-  const how = await Promise.race([ended, new Promise(r => setTimeout(() => r(null), 5000))]);
-  if (!how || how.status !== 0) fault('Ctrl-C', `the server ${how ? `ended with ${how.status ?? how.signal}` : 'did not end within 5 s'}`);
-  if (!how) other.process.kill('SIGKILL');
-  if (ours.some(live.alive)) fault('Ctrl-C', `processes outlived the server: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
+  // Its sessions end before the server does.
+  await endsWithin('Ctrl-C', 0, async () => {
+    other.process.kill('SIGINT');
+    const how = await Promise.race([ended, new Promise(r => setTimeout(() => r(null), 5000))]);
+    if (!how || how.status !== 0) fault('Ctrl-C', `the server ${how ? `ended with ${how.status ?? how.signal}` : 'did not end within 5 s'}`);
+    if (!how) other.process.kill('SIGKILL');
+  }, { at: other });
   if (fs.existsSync(other.sessionsRoot)) fault('Ctrl-C', `left ${other.sessionsRoot}`);
-  await tab.close();
 }
-{
-  const tab = await browser.newPage();
-  await live.openLive(tab, address, 'first-shape');
-  await live.tryIt(tab);
-  const ours = live.sessionProcesses(server);
-  server.process.kill('SIGKILL');
-  if (!(await live.waitUntil(() => ours.every(p => !live.alive(p)), 10000)))
-    fault('a killed server', `processes outlived it by 10 s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
-}
+await endsWithin('a killed server', 10, () => server.process.kill('SIGKILL'), { serverKilled: true });
 
 await browser.close();
 for (const line of faults) console.error(line);

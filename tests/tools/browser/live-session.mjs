@@ -82,6 +82,30 @@ export function sessionFolders(server) {
   return fs.existsSync(server.sessionsRoot) ? fs.readdirSync(server.sessionsRoot) : [];
 }
 
+// The display numbers of the server's running sessions, as each wrote it
+// into its folder.
+export function sessionDisplays(server) {
+  return sessionFolders(server).map(f => {
+    try { return fs.readFileSync(path.join(server.sessionsRoot, f, 'display'), 'utf8').trim().slice(1); } catch { return null; }
+  }).filter(n => n !== null);
+}
+
+// What an X server of those displays made in /tmp, its socket and its lock
+// file, between two moments (milliseconds of the wall clock): files older
+// than a session are another's, and a newer one may be a server that took
+// the number after it.
+export function xFilesMade(displays, from, to) {
+  const made = [];
+  for (const n of displays)
+    for (const file of [`/tmp/.X11-unix/X${n}`, `/tmp/.X${n}-lock`]) {
+      try {
+        const { ctimeMs } = fs.lstatSync(file);
+        if (ctimeMs >= from && ctimeMs <= to) made.push(file);
+      } catch {}
+    }
+  return made;
+}
+
 // The addresses every listening TCP socket of the server and its sessions
 // is bound to.
 export function listening(server) {

@@ -12,9 +12,11 @@ output once the server listens. Each windowed program's page gets a
   - a copy of the program's folder, BUILD/examples/NAME, in a session
     folder of its own (with Data leading to the suite's data, read only), so
     whatever the lesson writes lands there and the build is never written;
-  - an X server of its own, TigerVNC's Xvnc, without TCP, at the window's
-    size, its framebuffer reachable only by a Unix socket in that folder,
-    and clients admitted by a fresh authority cookie;
+  - an X server of its own, TigerVNC's Xvnc, without TCP and without a
+    socket file (its clients find it by its abstract socket, which leaves
+    nothing behind whatever ends it), at the window's size, its framebuffer
+    reachable only by a Unix socket in that folder, and clients admitted by
+    a fresh authority cookie;
   - openbox with no menus, no key or mouse bindings, no decorations;
   - the program, from its copied folder, with the manifest's arguments.
 
@@ -188,10 +190,15 @@ class Session:
         server_log = open(os.path.join(self.folder, "xvnc.log"), "wb")
         # 100 dots per inch, as the reference pictures' X server has: the
         # viewer lays its labels out by it. No TCP for X or for RFB (port -1);
-        # the RFB socket is in the session's own folder.
+        # the RFB socket is in the session's own folder. X clients reach it
+        # by its abstract socket alone (-nolisten unix): an X server that is
+        # killed leaves its /tmp/.X11-unix/XN behind, and a later compositor
+        # that meets the stale socket cannot start, while an abstract socket
+        # goes with its process, so a session puts nothing in /tmp at all
+        # (with -displayfd the server takes no lock file either).
         xvnc = self.server.spawner.popen(
             ["Xvnc", "-displayfd", str(ready_write), "-geometry", f"{self.width}x{self.height}", "-depth", "24",
-             "-dpi", "100", "-nolisten", "tcp", "-auth", os.path.join(self.folder, "Xauthority"),
+             "-dpi", "100", "-nolisten", "tcp", "-nolisten", "unix", "-auth", os.path.join(self.folder, "Xauthority"),
              "-rfbport", "-1", "-rfbunixpath", self.socket_path, "-rfbunixmode", "0600",
              "-SecurityTypes", "None", "-NeverShared", "-DisconnectClients=0", "-AcceptCutText=0",
              "-SendCutText=0", "-SetPrimary=0", "-SendPrimary=0", "-AcceptSetDesktopSize=0",

@@ -28,6 +28,7 @@
 
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import * as live from './live-session.mjs';
 
@@ -35,6 +36,11 @@ const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 for (const wanted of ['build', 'source', 'scratch'])
   if (!args[wanted]) { console.error(`usage: node check-live.mjs --build B --source S --scratch DIR (no --${wanted})`); process.exit(2); }
+
+// The browsers' temporary files, a killed one's too, in a folder of the
+// check's own that goes with it (short: Chromium's sockets are there).
+process.env.TMPDIR = fs.mkdtempSync(path.join(os.tmpdir(), 'live-check-'));
+process.on('exit', () => fs.rmSync(process.env.TMPDIR, { recursive: true, force: true }));
 
 const require = createRequire(path.join(args.build, 'browser-tools', 'package.json'));
 const puppeteer = require('puppeteer-core');
@@ -61,11 +67,12 @@ const launch = () => puppeteer.launch({
 });
 
 const server = await live.startServer(args);
-const browser = await launch();
-const address = server.address;
-// Whatever ends this check ends its server too.
+// Whatever ends this check ends its server too, a browser that cannot start
+// included.
 process.on('exit', () => { try { server.process.kill('SIGKILL'); } catch {} });
 process.on('unhandledRejection', error => { console.error(error); process.exit(1); });
+const browser = await launch();
+const address = server.address;
 
 // Every page: the live control where a window can be run, none elsewhere.
 step('pages');

@@ -191,11 +191,12 @@ class Session:
         # 100 dots per inch, as the reference pictures' X server has: the
         # viewer lays its labels out by it. No TCP for X or for RFB (port -1);
         # the RFB socket is in the session's own folder. X clients reach it
-        # by its abstract socket alone (-nolisten unix): an X server that is
-        # killed leaves its /tmp/.X11-unix/XN behind, and a later compositor
-        # that meets the stale socket cannot start, while an abstract socket
-        # goes with its process, so a session puts nothing in /tmp at all
-        # (with -displayfd the server takes no lock file either).
+        # by its abstract socket alone (-nolisten unix): an Xvnc that is
+        # killed (the parent-death signal's SIGKILL, say) leaves its
+        # /tmp/.X11-unix/XN behind, and Debian 12's weston, started later by
+        # another user, cannot start beside that stale socket. An abstract
+        # socket goes with its process, and with -displayfd the server takes
+        # no lock file, so a session puts nothing in /tmp at all.
         xvnc = self.server.spawner.popen(
             ["Xvnc", "-displayfd", str(ready_write), "-geometry", f"{self.width}x{self.height}", "-depth", "24",
              "-dpi", "100", "-nolisten", "tcp", "-nolisten", "unix", "-auth", os.path.join(self.folder, "Xauthority"),

@@ -262,7 +262,7 @@ async function endsWithin(what, seconds, how, { at = server, inBrowser = browser
   if (!(await live.waitUntil(() => ours.every(p => !live.alive(p)), seconds * 1000)))
     fault(what, `processes outlived it by ${seconds} s: ${ours.filter(live.alive).map(p => p.command).join(', ')}`);
   // A stale X socket in /tmp keeps a later compositor from starting.
-  const left = live.xFilesMade(displays, pressed, Date.now());
+  const left = live.staleXFiles(displays, pressed, Date.now());
   if (left.length) fault(what, `its X server left ${left.join(', ')}`);
   if (!serverKilled && !(await live.waitUntil(() => live.sessionFolders(at).length === 0, 2000)))
     fault(what, `session folders left: ${live.sessionFolders(at).join(' ')}`);

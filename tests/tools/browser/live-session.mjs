@@ -90,20 +90,23 @@ export function sessionDisplays(server) {
   }).filter(n => n !== null);
 }
 
-// What an X server of those displays made in /tmp, its socket and its lock
-// file, between two moments (milliseconds of the wall clock): files older
-// than a session are another's, and a newer one may be a server that took
-// the number after it.
-export function xFilesMade(displays, from, to) {
-  const made = [];
-  for (const n of displays)
-    for (const file of [`/tmp/.X11-unix/X${n}`, `/tmp/.X${n}-lock`]) {
+// What an X server of those displays left in /tmp: a socket file no socket
+// is bound to any more, a lock file naming a process gone, made between two
+// moments (milliseconds of the wall clock). Older files are another's; a
+// live one may be a server's that took the number after the session.
+export function staleXFiles(displays, from, to) {
+  const bound = new Set(fs.readFileSync('/proc/net/unix', 'utf8').split('\n').slice(1).map(l => l.trim().split(/\s+/)[7]));
+  const stale = [];
+  for (const n of displays) {
+    for (const [file, live] of [[`/tmp/.X11-unix/X${n}`, () => bound.has(`/tmp/.X11-unix/X${n}`)],
+                                [`/tmp/.X${n}-lock`, () => fs.existsSync(`/proc/${parseInt(fs.readFileSync(`/tmp/.X${n}-lock`, 'utf8'))}`)]]) {
       try {
         const { ctimeMs } = fs.lstatSync(file);
-        if (ctimeMs >= from && ctimeMs <= to) made.push(file);
+        if (ctimeMs >= from && ctimeMs <= to && !live()) stale.push(file);
       } catch {}
     }
-  return made;
+  }
+  return stale;
 }
 
 // The addresses every listening TCP socket of the server and its sessions

@@ -18,8 +18,8 @@
 //   - a process of a session outlives Stop or its tab by 1 s, its browser
 //     by 5 s, its time limit by 1.5 s, Ctrl-C's end of the server, or the
 //     killed server by 10 s; or its folder stays behind;
-//   - a socket or lock file its X server made in /tmp is still there once
-//     it has ended, however it ended.
+//   - a socket or lock file its X server made in /tmp is left there stale
+//     (no socket bound to it, no process of its number), however it ended.
 //
 //   node check-live.mjs --build BUILD --source SOURCE --scratch DIR
 //

@@ -19,7 +19,8 @@
 //     by 5 s, its time limit by 1.5 s, Ctrl-C's end of the server, or the
 //     killed server by 10 s; or its folder stays behind;
 //   - a socket or lock file its X server made in /tmp is left there stale
-//     (no socket bound to it, no process of its number), however it ended.
+//     (a socket nothing is bound to, a lock naming a process gone),
+//     however it ended.
 //
 //   node check-live.mjs --build BUILD --source SOURCE --scratch DIR
 //

@@ -133,7 +133,16 @@ VirtualDisplay::VirtualDisplay(const WaylandSession &session)
         }
         return text.find("launching '") != std::string::npos && fileExists(runtime + "/wayland-0");
     }, Seconds(20));
-    if (!up) throw HarnessFailure("weston did not start: see " + log);
+    if (!up) {
+        // Weston binds XWayland's abstract socket first, so a file it cannot
+        // bind where the abstract one was free is one a killed X server left.
+        std::smatch stale;
+        std::string text = fileExists(log) ? readText(log) : "";
+        if (std::regex_search(text, stale, std::regex("failed to bind to (/tmp/\\.X11-unix/X[0-9]+)")))
+            throw HarnessFailure("weston did not start: " + stale[1].str() + " is a stale X socket that a killed X "
+                                 "server left behind; remove it (see " + log + ")");
+        throw HarnessFailure("weston did not start: see " + log);
+    }
     session_ = {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", runtime}};
     if (!session.xwayland) return;
     name_ = xDisplay;

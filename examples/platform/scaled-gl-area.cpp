@@ -1,5 +1,6 @@
 // scaled-gl-area.cpp - draw the scene at the screen's full resolution on a
-// scaled screen, into the whole OpenGL area, with the mouse where it points.
+// scaled screen, into the whole OpenGL area, with the mouse where it points
+// and a viewer's menu opening under the pointer.
 //
 // On a high-resolution screen desktops ask Qt programs to scale themselves:
 // QT_SCALE_FACTOR for every screen, QT_SCREEN_SCALE_FACTORS for each screen
@@ -32,9 +33,10 @@
 // toolkit's pixels read as Qt's units: at 2, twice as far from the area's
 // corner as the pointer, or pushed back to the screen's edge.
 //
-// SoQt 1.6.3, measured the same way on Qt 5.15.15 and on Qt 6.8.2 (whose
-// OpenGL area is a window of its own in a container widget), takes Qt's
-// ratio as it is, 1.25, 1.5 or 2, by each of the three variables:
+// SoQt 1.6.3, measured the same way on Xvfb with Qt 5.15.15 and with Qt
+// 6.8.2 (whose OpenGL area is a window of its own in a container widget),
+// takes Qt's ratio as it is, 1.25, 1.5 or 2, by each of the three
+// variables:
 //
 //   the size it keeps is the area's in device pixels (550 x 450 for a
 //   440 x 360 viewer at 1.25, 880 x 720 at 2), the widget keeps its size
@@ -42,7 +44,7 @@
 //   scene within a pixel of where the pointer is, counted in device
 //   pixels. Where a size times 1.5 ends in a half (359 units) it keeps the
 //   size cut down (538 pixels) while Qt makes the window 539 high: the
-//   top row of the area is the background's;
+//   viewport leaves the area's top row out;
 //   the menu still opens at the press's place in device pixels read as
 //   Qt's units: a press at 2/3 of the viewer's area opens it 75 and 62
 //   units right of and below the pointer at 1.25, 147 and 120 at 1.5, and

@@ -10,8 +10,8 @@
 // scaled screens are Xvfb's and the Wayland session's, with the settings a
 // desktop makes for Qt on a high-resolution screen: the window must grow by
 // the factor with the scene drawn at the screen's full resolution into its
-// whole OpenGL area, and a click, a pick and a dragger's drag must land
-// where the pointer is.
+// whole OpenGL area, a click, a pick and a dragger's drag must land where
+// the pointer is, and a viewer's menu must open there.
 
 #include "harness.h"
 
@@ -230,6 +230,7 @@ class ScaledScreen : public ::testing::TestWithParam<ScaledPicture> {};
 class ScaledScreenLines : public ::testing::TestWithParam<ScaledDesktop> {};
 class ScaledScreenPicks : public ::testing::TestWithParam<ScaledDesktop> {};
 class ScaledScreenInput : public ::testing::TestWithParam<Scaling> {};
+class ScaledScreenMenu : public ::testing::TestWithParam<ScaledDesktop> {};
 
 // Whether the picture on the screen shows something of a colour where the
 // pointer goes to press at pixel `at` of the GL area: what the user aims at
@@ -371,13 +372,16 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
         }, Seconds(10))) << "the click did not select the " << tail;
     }
 }
-TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
+TEST_P(ScaledScreenMenu, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
 {
     std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
-    Program program(*display, "inspect-shape", scaled(GetParam()));
+    Program program(*display, "inspect-shape", scaled(GetParam().scaling));
     Window window = program.window(manifestEntry("inspect-shape").title);
     window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
-    window.focus();
+    // Weston's window manager for X windows gives no focus on request
+    // (_NET_ACTIVE_WINDOW); the press reaches the window under the pointer
+    // all the same.
+    if (!GetParam().wayland) window.focus();
     // Well away from the area's corner, where a menu placed at a multiple
     // of the pointer's distance from it would show.
     Rect gl = window.glArea(), frame = window.geometry();
@@ -392,3 +396,5 @@ TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
 }
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
                          [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreenMenu, ::testing::ValuesIn(scaledDesktops()),
+                         [](const auto &info) { return scaledDesktopName(info.param); });

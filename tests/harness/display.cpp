@@ -164,6 +164,14 @@ VirtualDisplay::~VirtualDisplay()
     if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
 }
 
+void VirtualDisplay::setResources(const std::string &resources) const
+{
+    if (!x_) throw HarnessFailure("no X server to load resources onto");
+    XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(resources.data()), int(resources.size()));
+    XSync(x_, False);
+}
+
 // The windows below `parent` that a window manager manages: those it has
 // given an ICCCM state.
 static void managedWindows(Display *x, ::Window parent, std::vector<unsigned long> &found)

@@ -339,6 +339,11 @@ public:
     // XWayland runs rootless: its root window holds no picture, and each
     // window is read by itself.
     bool rootless() const { return rootless_; }
+    // Loads X resources onto the screen as a desktop does for the programs
+    // it starts (xrdb: the root window's RESOURCE_MANAGER), replacing any:
+    // "Xft.dpi:\t192\n" is the density a desktop tells programs its screen
+    // has. Programs started afterwards read them.
+    void setResources(const std::string &resources) const;
     // Top-level client windows the window manager knows of.
     std::vector<unsigned long> clientWindows() const;
     std::string titleOf(unsigned long window) const;

@@ -53,7 +53,8 @@ void Program::start(const VirtualDisplay *display, const std::string &name, RunO
     std::vector<std::string> env = currentEnvironment();
     for (const char *variable : {"DISPLAY", "LD_PRELOAD", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
                                  "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "EXAMPLES_PLATFORM_FIXES"})
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DEVICE_PIXEL_RATIO",
+                                 "EXAMPLES_PLATFORM_FIXES"})
         unsetVariable(env, variable);
     std::string runtime = out + "/runtime";
     fs::create_directories(runtime);

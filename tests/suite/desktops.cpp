@@ -10,8 +10,8 @@
 // scaled screens are Xvfb's and the Wayland session's, with the settings a
 // desktop makes for Qt on a high-resolution screen: the window must grow by
 // the factor with the scene drawn at the screen's full resolution into its
-// whole OpenGL area, and a click, a pick and a dragger's drag must land
-// where the pointer is.
+// whole OpenGL area, a click, a pick and a dragger's drag must land where
+// the pointer is, and a viewer's menu must open there.
 
 #include "harness.h"
 
@@ -120,7 +120,8 @@ namespace {
 // whole or not; one for each screen by its name (KDE's way; Xvfb's one
 // screen is "screen" to Qt) or by its place in the list; or a factor from
 // the screen's pixel density, 2 on a screen of 192 dots per inch (Qt 5
-// rounds a density's factor to a whole one unless told to pass it through).
+// rounds a density's factor to a whole one unless told to pass it through;
+// Qt 6 scales by the density unasked, and passes fractions through).
 struct Scaling {
     const char *name;
     std::map<std::string, std::string> environment;
@@ -176,14 +177,28 @@ std::vector<ScaledDesktop> scaledDesktops()
     return all;
 }
 
+// A dense screen is one of that many dots per inch to the X server, and
+// the desktop tells its programs so in the X resource Xft.dpi, which is
+// where Qt 5.15.15 and Qt 6 read the density from (Qt 5.15.8 reads the
+// server's too).
 std::unique_ptr<VirtualDisplay> desktopFor(const ScaledDesktop &d)
 {
     if (d.wayland) return std::make_unique<VirtualDisplay>(WaylandSession{.width = 1600, .height = 1200});
-    std::vector<std::string> server;
-    if (d.scaling.dpi) server = {"-dpi", std::to_string(d.scaling.dpi)};
-    return std::make_unique<VirtualDisplay>(1600, 1200, server);
+    if (!d.scaling.dpi) return std::make_unique<VirtualDisplay>(1600, 1200);
+    std::string dpi = std::to_string(d.scaling.dpi);
+    auto display = std::make_unique<VirtualDisplay>(1600, 1200, std::vector<std::string>{"-dpi", dpi});
+    display->setResources("Xft.dpi:\t" + dpi + "\n");
+    return display;
 }
+std::unique_ptr<VirtualDisplay> desktopFor(const Scaling &s) { return desktopFor({s, false}); }
 RunOptions scaled(const Scaling &s) { return {.environment = s.environment}; }
+// The same program unscaled on the same screen: on a dense one, with the
+// density's scaling turned off, as Qt 6 would scale by it unasked.
+RunOptions unscaled(const Scaling &s)
+{
+    if (!s.dpi) return {};
+    return {.environment = {{"QT_ENABLE_HIGHDPI_SCALING", "0"}}};
+}
 
 // The program's window and GL area once they stand still, in the screen's
 // pixels.
@@ -215,12 +230,7 @@ class ScaledScreen : public ::testing::TestWithParam<ScaledPicture> {};
 class ScaledScreenLines : public ::testing::TestWithParam<ScaledDesktop> {};
 class ScaledScreenPicks : public ::testing::TestWithParam<ScaledDesktop> {};
 class ScaledScreenInput : public ::testing::TestWithParam<Scaling> {};
-
-std::vector<std::string> serverOptions(const Scaling &s)
-{
-    if (!s.dpi) return {};
-    return {"-dpi", std::to_string(s.dpi)};
-}
+class ScaledScreenMenu : public ::testing::TestWithParam<ScaledDesktop> {};
 
 // Whether the picture on the screen shows something of a colour where the
 // pointer goes to press at pixel `at` of the GL area: what the user aims at
@@ -242,7 +252,7 @@ TEST_P(ScaledScreen, TheWindowGrowsByTheFactor_AndTheSceneFillsItsWholeGLArea)
     const double f = c.desktop.scaling.factor;
     // Unscaled on the same screen: a dense screen draws text larger anyway.
     std::unique_ptr<VirtualDisplay> display = desktopFor(c.desktop);
-    Shown plain = shownBy(*display, c.program, isRed, {});
+    Shown plain = shownBy(*display, c.program, isRed, unscaled(c.desktop.scaling));
     Shown onScaled = shownBy(*display, c.program, isRed, scaled(c.desktop.scaling));
     plain.window.save(testOutputDir() + "/unscaled.png");
     onScaled.window.save(testOutputDir() + "/scaled.png");
@@ -279,7 +289,7 @@ TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesAreAsThinAsUnscaled)
     // Qt's units and enlarged: the grid where it is unscaled and its lines
     // as thin in pixels (two wide), in an area `factor` times as large.
     std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
-    Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, {});
+    Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, unscaled(GetParam().scaling));
     Shown onScaled = shownBy(*display, "raw-gl-node", isGridGreen, scaled(GetParam().scaling));
     plain.gl.save(testOutputDir() + "/unscaled.png");
     onScaled.gl.save(testOutputDir() + "/scaled.png");
@@ -325,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(All, ScaledScreenPicks, ::testing::ValuesIn(scaledDeskt
 
 TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
 {
-    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
-    Program program(display, "dragger-size", scaled(GetParam()));
+    std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
+    Program program(*display, "dragger-size", scaled(GetParam()));
     Window window = program.window("Dragger Edits Cone Radius");
     window.waitForPicture([](const Picture &p) { return p.fraction(notBlack) > 0.02; });
     enterPickingMode(program, window);
@@ -345,8 +355,8 @@ TEST_P(ScaledScreenInput, DraggerSize_TheDraggerFollowsThePointer)
 
 TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
 {
-    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
-    Program program(display, "handle-swap", scaled(GetParam()));
+    std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
+    Program program(*display, "handle-swap", scaled(GetParam()));
     Window window = program.window("Attaching Manipulators");
     window.waitForPicture([](const Picture &p) { return p.fraction(isNeutral) > 0.05; });
     enterPickingMode(program, window);
@@ -362,20 +372,23 @@ TEST_P(ScaledScreenInput, HandleSwap_AClickSelectsTheObjectUnderThePointer)
         }, Seconds(10))) << "the click did not select the " << tail;
     }
 }
-TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
+TEST_P(ScaledScreenMenu, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
 {
-    VirtualDisplay display(1600, 1200, serverOptions(GetParam()));
-    Program program(display, "inspect-shape", scaled(GetParam()));
+    std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
+    Program program(*display, "inspect-shape", scaled(GetParam().scaling));
     Window window = program.window(manifestEntry("inspect-shape").title);
     window.waitForPicture([](const Picture &p) { return p.fraction(isRed) > 0.05; });
-    window.focus();
+    // Weston's window manager for X windows gives no focus on request
+    // (_NET_ACTIVE_WINDOW); the press reaches the window under the pointer
+    // all the same.
+    if (!GetParam().wayland) window.focus();
     // Well away from the area's corner, where a menu placed at a multiple
     // of the pointer's distance from it would show.
     Rect gl = window.glArea(), frame = window.geometry();
     int x = gl.width * 2 / 3, y = gl.height * 2 / 3;
     window.click(x, y, 3);
     std::optional<Rect> menu;
-    ASSERT_TRUE(waitUntil([&] { return (menu = display.openMenu()).has_value(); }, Seconds(15)))
+    ASSERT_TRUE(waitUntil([&] { return (menu = display->openMenu()).has_value(); }, Seconds(15)))
         << "the right button opened no menu";
     // Qt opens a menu a pixel or two beside the pointer.
     EXPECT_NEAR(menu->x, frame.x + gl.x + x, 4);
@@ -383,6 +396,8 @@ TEST_P(ScaledScreenInput, InspectShape_TheRightButtonsMenuOpensUnderThePointer)
 }
 INSTANTIATE_TEST_SUITE_P(All, ScaledScreenInput, ::testing::ValuesIn(scalings),
                          [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(All, ScaledScreenMenu, ::testing::ValuesIn(scaledDesktops()),
+                         [](const auto &info) { return scaledDesktopName(info.param); });
 
 // Every windowed program on a screen at 200 %: its window twice its size in
 // pixels, and its scene, at the start of the held clock, where the unscaled

@@ -21,11 +21,14 @@
 // new OpenGL area (a window in a container widget), and the program lives
 // on; but the toolkit keeps quad buffer stereo on an area that has no
 // stereo buffers (GL_STEREO is 0 while it draws, the window's format has
-// no stereo) and draws the cone with its right half black: in a bare
-// examiner viewer, red covered 13.6 % of the window before the choice and
-// 4.8 % after it, with the menu's mark on Quad buffer. Measured in 3 runs of
-// 3 with freed memory filled, none ended; the same with the server made to
-// seem to offer stereo (tests/preload/stereo-offered.cpp).
+// no stereo), with the menu's mark on Quad buffer. On Xvfb it then draws
+// the cone with its right half black: in a bare examiner viewer, red
+// covered 13.6 % of the window before the choice and 4.8 % after it, in 4
+// runs of 4. With the server made to seem to offer stereo
+// (tests/preload/stereo-offered.cpp), so that the new area is made from an
+// ordinary configuration, the cone stays whole, but the viewer still says
+// it draws quad buffer stereo (3 runs of 3). No run ended, with freed
+// memory filled.
 //
 // To see it without this file: move it out of examples/platform, rebuild,
 // start inspect-shape, press the right button in its picture and choose
@@ -66,7 +69,8 @@
 // setStereoType from inside the SoQt library, a plain function call that
 // the dynamic linker sends to the program's definition only when the
 // library makes it through its PLT, by name: Debian's builds of SoQt 1.6.0
-// and 1.6.3 do (readelf -r shows a JUMP_SLOT relocation for it in both). A
+// and 1.6.3, for Qt 5 and for Qt 6, do (readelf -r shows a JUMP_SLOT
+// relocation for it in each). A
 // library linked with -Bsymbolic-functions binds such a call inside itself.
 // So before main this file also looks for the function's name among the
 // loaded SoQt's dynamic relocations (platform::callsThroughRelocation);

@@ -58,12 +58,10 @@ const char *const fix = "gl-area-size";
 const char *const measuredQt = "5.15";
 const char *const measuredNotNeededQt = "6.8";
 
-// The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
-// Qt 6. Asked by class name, so one build of this file needs neither.
-bool isGLArea(const QObject *object)
-{
-    return object->inherits("QGLWidget") || object->inherits("QOpenGLWidget");
-}
+// The toolkit's OpenGL area with Qt 5, a QGLWidget (with Qt 6 it is a
+// window in a container, and this file stays out). Asked by class name, so
+// the file needs no header of Qt's OpenGL module.
+bool isGLArea(const QObject *object) { return object->inherits("QGLWidget"); }
 
 class KeepGLAreaSize : public QObject {
 public:

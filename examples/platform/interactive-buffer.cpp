@@ -228,7 +228,12 @@ private:
     {
         decided = true;
         QWidget *widget = containerOf(area);
-        SoQtGLWidget *component = widget ? componentOf(widget) : nullptr;
+        if (!widget) {  // with Qt 6 only: no container noted for this window
+            platform::fixLeftOut(fix, "the toolkit's calls of QWidget::createWindowContainer do not reach it, so "
+                                      "the OpenGL window shown first has no container it knows of");
+            return;
+        }
+        SoQtGLWidget *component = componentOf(widget);
         QWidget *current = component ? component->getGLWidget() : nullptr;
         if (!current || (current != widget && current->parentWidget() != widget->parentWidget()) || !areaIn(current)) {
             platform::fixLeftOut(fix, std::string("SoQt ") + SoQt::getVersionString() +

@@ -82,6 +82,11 @@ void fixLeftOut(const char *fix, const std::string &why)
     if (firstWord(fix)) say(fix, "left out", why);
 }
 
+void fixNotNeeded(const char *fix, const std::string &why)
+{
+    if (firstWord(fix) && listing()) say(fix, "not needed", why);
+}
+
 bool fixIsInForce(const char *fix)
 {
     std::lock_guard<std::mutex> hold(fixes().lock);

@@ -4,11 +4,14 @@
 // Every fix decides once, as it starts, whether it goes in: only on the
 // versions of the toolkit (or of Qt, or of Mesa) it was measured to be
 // needed on, and only where it can see that it sits in the path it mends.
-// It tells this register with fixInForce or fixLeftOut:
+// It tells this register with fixInForce, fixLeftOut or fixNotNeeded:
 //
 // - a fix left out says so in one line on standard error, once per run,
 //   naming itself and why: "NAME: platform fix FIX left out: WHY". The
 //   toolkit's own behaviour is then what the program gets;
+// - a fix measured to be needless on this version (the toolkit there does
+//   not have the fault it mends) stays out without a word, but for a line
+//   "NAME: platform fix FIX not needed: WHY" when fixes are listed;
 // - with EXAMPLES_PLATFORM_FIXES set (to anything but empty or 0), a fix in
 //   force says so too, in one line, "NAME: platform fix FIX in force: HOW",
 //   so a run shows which fixes are active. Most fixes decide before main,
@@ -23,8 +26,8 @@
 //
 // A new fix joins by calling fixWanted(FIX) where it would take effect (its
 // installation, or its first use), checking that it can mend what it mends
-// here, and then fixInForce or fixLeftOut with the reason, before it
-// changes anything.
+// here, and then fixInForce, fixLeftOut or fixNotNeeded with the reason,
+// before it changes anything.
 #ifndef EXAMPLES_PLATFORM_FIXES_H
 #define EXAMPLES_PLATFORM_FIXES_H
 
@@ -41,6 +44,10 @@ void fixInForce(const char *fix, const std::string &how);
 
 // The fix stays out and the toolkit's own behaviour stands; said once.
 void fixLeftOut(const char *fix, const std::string &why);
+
+// The fix stays out because this version was measured not to have the
+// fault it mends; WHY says what was measured. Said only when listing.
+void fixNotNeeded(const char *fix, const std::string &why);
 
 // Whether fix was put in force in this run (so far).
 bool fixIsInForce(const char *fix);

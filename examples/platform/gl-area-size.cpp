@@ -17,8 +17,15 @@
 //
 // Versions: needed with Qt 5.15.8 (Debian 12: SoQt 1.6.0) and Qt 5.15.15
 // (Debian 13: SoQt 1.6.3), where that test fails without it: the area is
-// never laid out larger than 100 x 100. In force on Qt 5.15; on another Qt
-// it is left out, with one line on standard error.
+// never laid out larger than 100 x 100. In force on Qt 5.15. Not needed on
+// Qt 6.8 (Debian 13: Qt 6.8.2, SoQt 1.6.3 built for it), whose OpenGL area
+// is a window of its own in a container widget: a bare examiner viewer and
+// a bare render area, each started three times under a window manager
+// stopped for two seconds, had their OpenGL window at 440 x 360 and
+// 400 x 400, the size of its frame, every time, where Qt 5.15.8 and
+// 5.15.15 left it at 100 x 30 every time. There it stays out without a
+// word (a line "not needed" when fixes are listed). On another Qt it is
+// left out, with one line on standard error.
 //
 // This file is linked into every windowed program. When the Qt application
 // starts, it installs an event filter that watches the OpenGL areas' resize
@@ -46,15 +53,15 @@ namespace {
 
 const char *const fix = "gl-area-size";
 
-// The Qt versions this was measured to be needed on.
+// The Qt versions this was measured to be needed on, and those it was
+// measured not to be.
 const char *const measuredQt = "5.15";
+const char *const measuredNotNeededQt = "6.8";
 
-// The toolkit's OpenGL area: a QGLWidget with Qt 5, a QOpenGLWidget with
-// Qt 6. Asked by class name, so one build of this file needs neither.
-bool isGLArea(const QObject *object)
-{
-    return object->inherits("QGLWidget") || object->inherits("QOpenGLWidget");
-}
+// The toolkit's OpenGL area with Qt 5, a QGLWidget (with Qt 6 it is a
+// window in a container, and this file stays out). Asked by class name, so
+// the file needs no header of Qt's OpenGL module.
+bool isGLArea(const QObject *object) { return object->inherits("QGLWidget"); }
 
 class KeepGLAreaSize : public QObject {
 public:
@@ -109,8 +116,15 @@ private:
 void installKeepGLAreaSize()
 {
     if (!platform::fixWanted(fix)) return;
+    if (platform::measuredOn(qVersion(), measuredNotNeededQt)) {
+        platform::fixNotNeeded(fix, std::string("Qt ") + qVersion() +
+                                        " keeps the toolkit's OpenGL window at its size when the window manager is "
+                                        "slow, as measured");
+        return;
+    }
     if (!platform::measuredOn(qVersion(), measuredQt)) {
-        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt + ")");
+        platform::fixLeftOut(fix, std::string("Qt ") + qVersion() + " is not a version it was measured on (" + measuredQt +
+                                      "; not needed on " + measuredNotNeededQt + ")");
         return;
     }
     QCoreApplication *application = QCoreApplication::instance();

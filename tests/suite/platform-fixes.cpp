@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -168,7 +169,8 @@ std::vector<std::string> fixLines(const Program &program, const std::string &nam
 
 // With EXAMPLES_PLATFORM_FIXES set, a run says which fixes are in force,
 // each once: every fix linked into a windowed program, and the offscreen
-// contexts once a program asks for them.
+// contexts once a program asks for them; and which were measured not to be
+// needed on this version.
 TEST(PlatformFixes, ARunListsTheFixesInForce)
 {
     VirtualDisplay display;
@@ -176,25 +178,26 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
     program.window(manifestEntry("offscreen-decal").title);
     program.window(manifestEntry("offscreen-decal").title).close();
     EXPECT_EQ(program.wait(), 0);
-    std::set<std::string> inForce;
+    std::map<std::string, std::string> said;  // each fix, and what it said of itself
     for (const std::string &line : fixLines(program, "offscreen-decal")) {
         std::string fix = line.substr(line.find("platform fix ") + 13);
+        const std::string decision = fix.substr(fix.find(' ') + 1, fix.find(": ") - fix.find(' ') - 1);
         fix = fix.substr(0, fix.find(' '));
-        EXPECT_TRUE(inForce.insert(fix).second) << fix << " said twice";
-        EXPECT_NE(line.find(" in force: "), std::string::npos) << line;
+        EXPECT_TRUE(said.emplace(fix, decision).second) << fix << " said twice";
     }
-    std::set<std::string> expected = {"first-frame",           "frame-pacing",         "gl-area-size",
-                                      "interactive-buffer",    "postscript-font-names", "postscript-print-size",
-                                      "qt-offscreen-contexts", "quad-buffer-stereo",   "quiet-event-reader",
-                                      "scene-reading-limits",  "selection-highlight",  "startup-failure",
-                                      "x11-on-wayland"};
-    // Qt 6's OpenGL area is made without the stencil the toolkit asks for;
-    // the fixes measured on Qt 5.15 alone stay out there.
+    std::map<std::string, std::string> expected;
+    for (const char *fix : {"first-frame", "frame-pacing", "gl-area-size", "interactive-buffer", "postscript-font-names",
+                            "postscript-print-size", "qt-offscreen-contexts", "quad-buffer-stereo", "quiet-event-reader",
+                            "scene-reading-limits", "selection-highlight", "startup-failure", "x11-on-wayland"})
+        expected[fix] = "in force";
+    // Qt 6's OpenGL area is made without the stencil the toolkit asks for,
+    // and keeps its size when the window manager is slow.
     if (EXAMPLES_QT_MAJOR == 6) {
-        expected.insert({"gl-area-stencil", "gl-area-input"});
-        for (const char *qt5Only : {"gl-area-size", "interactive-buffer", "quad-buffer-stereo"}) expected.erase(qt5Only);
+        expected["gl-area-stencil"] = "in force";
+        expected["gl-area-input"] = "in force";
+        expected["gl-area-size"] = "not needed";
     }
-    EXPECT_EQ(inForce, expected) << program.err();
+    EXPECT_EQ(said, expected) << program.err();
 }
 
 // On a Coin whose internals they were not measured on, the fixes that lean
@@ -264,7 +267,8 @@ TEST(PlatformFixes, OnAnotherSoQtThoseThatLeanOnItsInternalsAreLeftOutEachWithOn
         said.push_back(std::regex_replace(line, std::regex(" on Qt [0-9.]+ "), " on Qt Q "));
     for (const char *fix : {"quad-buffer-stereo", "interactive-buffer"})
         expected.push_back(name + ": platform fix " + fix +
-                           " left out: SoQt 1.6.2 on Qt Q is not a version it was measured on (SoQt 1.6.0, 1.6.3, Qt 5.15)");
+                           " left out: SoQt 1.6.2 on Qt Q is not a version it was measured on (SoQt 1.6.0 with Qt 5.15, "
+                           "SoQt 1.6.3 with Qt 5.15 and 6.8)");
     EXPECT_EQ(said, expected);
 }
 

@@ -36,8 +36,9 @@
 // and release a container widget receives to the OpenGL window it holds, as
 // if that window had the keyboard, and drops the double-click events that
 // reach an OpenGL window, whose press came already. It says it is in force
-// when the first OpenGL area shows as a window (inside a container), the
-// path it mends; an area that shows as a widget takes its keys and clicks itself,
+// when the first container of a window shows, the path it mends (the
+// window's own show may come after a program that closes at once has
+// ended); an area that shows as a widget takes its keys and clicks itself,
 // and the fix is then left out, with its line, and takes itself away.
 
 #include <QtCore/QtGlobal>
@@ -95,15 +96,15 @@ protected:
     }
 
 private:
-    // At the first OpenGL area shown: a window (which the toolkit puts in a
-    // container) is what this mends; a widget needs none of it.
+    // At the first OpenGL area shown: a window, in the container that shows
+    // first, is what this mends; a widget needs none of it.
     void decide(QObject *shown)
     {
         if (shown->inherits("QOpenGLWidget")) {
             decided_ = true;
             platform::fixLeftOut(fix, "the toolkit's OpenGL area is a widget, which takes its keys and clicks itself");
             deleteLater();
-        } else if (shown->inherits("QOpenGLWindow")) {
+        } else if (shown->inherits("QWindowContainer")) {
             decided_ = true;
             platform::fixInForce(fix, std::string("Qt ") + qVersion() +
                                           ", keys handed from the container to its OpenGL window, double clicks dropped");

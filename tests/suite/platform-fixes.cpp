@@ -195,6 +195,7 @@ TEST(PlatformFixes, ARunListsTheFixesInForce)
     if (EXAMPLES_QT_MAJOR == 6) {
         expected["gl-area-stencil"] = "in force";
         expected["gl-area-input"] = "in force";
+        expected["gl-area-without-opengl"] = "in force";
         expected["gl-area-size"] = "not needed";
     }
     EXPECT_EQ(said, expected) << program.err();

@@ -142,7 +142,7 @@ step(`${still.length} still lessons against their references`);
       const pressed = Date.now();
       await live.tryIt(tab);
       const seen = await live.waitForMatch(tab, reference, 3000 - (Date.now() - pressed));
-      if (!seen.matches) fault(`${name} live`, `the canvas did not match start.png within 3 s: ${seen.why}`);
+      if (!seen.matches) fault(`${name} live`, `the canvas did not match start.png (or an alternate) within 3 s: ${seen.why}`);
       await live.stop(tab);
     } catch (error) {
       fault(`${name} live`, error.message);

@@ -78,8 +78,11 @@ export function sessionProcesses(server) {
 
 export const alive = p => startTime(p.pid) === p.started && !/ Z /.test(fs.readFileSync(`/proc/${p.pid}/stat`, 'utf8'));
 
+// The folders of the server's sessions (beside them, the file saying when
+// the server started).
 export function sessionFolders(server) {
-  return fs.existsSync(server.sessionsRoot) ? fs.readdirSync(server.sessionsRoot) : [];
+  if (!fs.existsSync(server.sessionsRoot)) return [];
+  return fs.readdirSync(server.sessionsRoot, { withFileTypes: true }).filter(e => e.isDirectory()).map(e => e.name);
 }
 
 // The display numbers of the server's running sessions, as each wrote it
@@ -182,8 +185,15 @@ export function readPng(file) {
   return { width, height, pixels };
 }
 
-export const referencePng = (source, name, moment) =>
-  ({ key: `${name}/${moment}`, ...readPng(path.join(source, 'tests', 'references', name, `${moment}.png`)) });
+// A moment's reviewed reference and its alternates (MOMENT_1.png, ...,
+// where another platform draws the viewer's decoration otherwise): a
+// canvas matches the moment when it matches any of them.
+export function referencePng(source, name, moment) {
+  const folder = path.join(source, 'tests', 'references', name);
+  const files = [`${moment}.png`];
+  for (let n = 1; fs.existsSync(path.join(folder, `${moment}_${n}.png`)); ++n) files.push(`${moment}_${n}.png`);
+  return files.map(file => ({ key: `${name}/${file}`, ...readPng(path.join(folder, file)) }));
+}
 
 export async function openLive(tab, address, name) {
   const answer = await tab.goto(`${address}/live/${name}`, { waitUntil: 'load' });
@@ -205,8 +215,19 @@ export async function tryIt(tab) {
 export async function stop(tab) { await tab.click('button.stop-live'); }
 export const running = tab => tab.evaluate(() => document.querySelector('div.live-screen canvas') !== null);
 
-// The reference rule, held in the page against the canvas.
-export async function compare(tab, reference) {
+// The reference rule, held in the page against the canvas: against a
+// picture, or against each of a moment's pictures, the closest counting.
+export async function compare(tab, pictures) {
+  let closest = null;
+  for (const picture of [pictures].flat()) {
+    const seen = await compareOne(tab, picture);
+    if (!closest || seen.differing < closest.differing) closest = seen;
+    if (seen.matches) break;
+  }
+  return closest;
+}
+
+async function compareOne(tab, reference) {
   const known = await tab.evaluate(key => (window.references || {})[key] !== undefined, reference.key);
   if (!known)
     await tab.evaluate((key, width, height, base64) => {

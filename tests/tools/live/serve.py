@@ -94,6 +94,15 @@ PR_SET_PDEATHSIG = 1
 libc = ctypes.CDLL(None, use_errno=True)
 
 
+def process_started(pid):
+    """When process PID started, in clock ticks since boot; "" if there is none."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[19]
+    except (OSError, IndexError):
+        return ""
+
+
 def log(*words):
     print(*words, file=sys.stderr, flush=True)
 
@@ -290,12 +299,24 @@ class LiveServer(http.server.ThreadingHTTPServer):
         self.spawner = Spawner()
         root = os.path.join(self.build, "live-sessions")
         os.makedirs(root, mode=0o700, exist_ok=True)
-        # What a server killed before left behind (its processes died with it).
+        # What a server killed before left behind (its processes died with
+        # it): each server's folder is named by its process number and holds
+        # the moment that process started, so a number taken again later (a
+        # run in a process namespace of its own counts from 1 again) does not
+        # make a dead server's folder look alive, nor this server's own.
         for left in os.listdir(root):
-            if left.isdigit() and not os.path.exists(f"/proc/{left}"):
-                shutil.rmtree(os.path.join(root, left), ignore_errors=True)
+            if left.isdigit():
+                try:
+                    with open(os.path.join(root, left, "started")) as f:
+                        started = f.read().strip()
+                except OSError:
+                    started = None
+                if started is None or started != process_started(int(left)):
+                    shutil.rmtree(os.path.join(root, left), ignore_errors=True)
         self.sessions_root = os.path.join(root, str(os.getpid()))
         os.makedirs(self.sessions_root, mode=0o700, exist_ok=True)
+        with open(os.path.join(self.sessions_root, "started"), "w") as f:
+            f.write(process_started(os.getpid()) + "\n")
         super().__init__(address, Handler)
         port = self.server_address[1]
         self.hosts = {f"127.0.0.1:{port}", f"localhost:{port}", f"[::1]:{port}"} | set(public_hosts)
@@ -330,6 +351,12 @@ class LiveServer(http.server.ThreadingHTTPServer):
 
 
 class BinarySocket(WebSocket):
+    # websockify 0.10 (Debian 12) makes the socket with no argument; 0.12
+    # (Debian 13) hands it the request handler, for an answer this socket
+    # writes itself as 0.10's does.
+    def __init__(self, *request_handler):
+        super().__init__()
+
     def select_subprotocol(self, protocols):
         return "binary" if "binary" in [p.strip() for p in protocols] else ""
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -67,8 +69,25 @@ std::string testOutputDir()
     std::replace(name.begin(), name.end(), '/', '.');
     std::string dir = buildDir().append("/test-output/").append(name);
     if (made != dir) {
+        // The folder is named by the test's suite and case alone: two test
+        // files with the same names would clear each other's folder (and
+        // the programs' inspector files in it) while both run. Each test
+        // holds a lock on its folder; one whose folder is held fails.
+        static int held = -1;
+        if (held >= 0) close(held);
+        held = -1;
+        int other = open((dir + "/.running").c_str(), O_RDWR | O_CLOEXEC);
+        if (other >= 0) {
+            bool taken = flock(other, LOCK_EX | LOCK_NB) != 0;
+            close(other);
+            if (taken)
+                throw HarnessFailure("the test output folder " + dir + " is another running test's: two test files "
+                                     "hold a test of this suite and case name");
+        }
         fs::remove_all(dir);
         fs::create_directories(dir);
+        held = open((dir + "/.running").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (held >= 0) flock(held, LOCK_EX | LOCK_NB);
         made = dir;
         outputCounter = 0;  // numbering starts again
     }

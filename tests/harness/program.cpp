@@ -208,18 +208,8 @@ bool Program::showedWindow(const std::string &title, Seconds timeout)
 std::string Program::out() const { return readText(outPath_); }
 std::string Program::err() const { return readText(errPath_); }
 
-// A program built with the sanitizers runs some times slower, and more so
-// beside other such tests on a small machine: there it may take longer to
-// answer (a NURBS table's program took over 15 s on two cores).
-#ifdef EXAMPLES_SANITIZER_RUNTIME
-constexpr double answerSlack = 3;
-#else
-constexpr double answerSlack = 1;
-#endif
-
 std::string Program::ask(const std::string &request, Seconds timeout)
 {
-    timeout *= answerSlack;
     if (inspectDir_.empty()) throw HarnessFailure("the program runs without the inspector");
     std::string reply = inspectDir_ + "/reply";
     std::remove(reply.c_str());

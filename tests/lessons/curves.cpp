@@ -49,7 +49,7 @@ class EveryCurve : public ::testing::TestWithParam<const char *> {};
 
 } // namespace
 
-TEST(NurbsTables, EachProgramDrawsTheLessonsControlPointsAndKnots)
+TEST(NurbsCurveTables, EachProgramDrawsTheLessonsControlPointsAndKnots)
 {
     for (const Tables &t : curveTables) {
         const char *program = t.program;

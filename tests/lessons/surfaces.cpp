@@ -63,7 +63,7 @@ RunOptions withGreenRug(const std::string &program)
 
 } // namespace
 
-TEST(NurbsTables, EachProgramDrawsTheLessonsControlPointsAndKnots)
+TEST(NurbsSurfaceTables, EachProgramDrawsTheLessonsControlPointsAndKnots)
 {
     // The trimmed patch adds its trims to the whole one.
     for (const char *program : {"patch-sheet", "cut-patch-sheet"}) {

@@ -129,6 +129,16 @@
 
 namespace {
 
+// A viewer's seek mode, which the toolkit keeps to its viewers and their
+// subclasses: ended as a user's second press of the seek button ends it,
+// a seek under way included.
+struct SeekMode : SoQtViewer {
+    static void end(SoQtViewer *viewer)
+    {
+        if ((viewer->*&SeekMode::isSeekMode)()) (viewer->*&SeekMode::setSeekMode)(FALSE);
+    }
+};
+
 // The held clock: the time it stands at, or the offset from the real one
 // while it runs again after a hold.
 struct HeldClock {
@@ -482,6 +492,10 @@ void answer(const std::string &dir)
                 examiner->setAnimationEnabled(FALSE);
                 examiner->setAnimationEnabled(animation);
             }
+            // A click in seek mode sets the camera flying to the point for
+            // a second or two, and it would fly on after Home and View All;
+            // a user waits for it to land, this ends the seek.
+            SeekMode::end(v);
             v->resetToHomePosition();
             v->viewAll();
             v->setHeadlight(x != 0);

@@ -427,6 +427,10 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     ASSERT_FALSE(HasFailure());
     if (job != jobs().end())
         for (const auto &m : job->second.messages) plainMessages.insert(m);
+    // What a viewer answers a choice of its right-button menu that the
+    // storm's clicks may make: quad-buffer stereo, refused on a display
+    // without stereo buffers.
+    plainMessages.insert("Quad buffer stereo is not available: this display offers no OpenGL visual with stereo buffers.");
 
     Program program(display, p.name, {.arguments = arguments, .timeout = Seconds(240)});
     examples::Window window = program.window(p.title);

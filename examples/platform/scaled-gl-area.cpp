@@ -2,6 +2,8 @@
 // scaled screen, into the whole OpenGL area, with the mouse where it points
 // and a viewer's menu opening under the pointer.
 //
+// Without it, tests/suite/desktops.cpp (the scaled screens) fails.
+//
 // On a high-resolution screen desktops ask Qt programs to scale themselves:
 // QT_SCALE_FACTOR for every screen, QT_SCREEN_SCALE_FACTORS for each screen
 // (KDE sets it), QT_ENABLE_HIGHDPI_SCALING or QT_AUTO_SCREEN_SCALE_FACTOR

@@ -201,16 +201,18 @@ RunOptions unscaled(const Scaling &s)
 }
 
 // The program's window and GL area once they stand still, in the screen's
-// pixels.
+// pixels, after at least `least` of the area has shown the colour.
 struct Shown {
     Picture window, gl;
     Rect glArea;
 };
-Shown shownBy(VirtualDisplay &display, const std::string &name, const ColourTest &colour, RunOptions options)
+Shown shownBy(VirtualDisplay &display, const std::string &name, const ColourTest &colour, RunOptions options,
+              double least = 0.05)
 {
     Program program(display, name, options);
     Window window = program.window(manifestEntry(name).title);
-    window.waitForPicture([&](const Picture &p) { return p.fraction(colour) > 0.05; });
+    Picture first = window.waitForPicture([&](const Picture &p) { return p.fraction(colour) > least; });
+    EXPECT_GT(first.fraction(colour), least) << name << " never showed its scene";
     Shown shown;
     shown.gl = window.waitForStillPicture();
     shown.window = window.shot();
@@ -289,8 +291,10 @@ TEST_P(ScaledScreenLines, RawGlNode_TheGridsLinesAreAsThinAsUnscaled)
     // Qt's units and enlarged: the grid where it is unscaled and its lines
     // as thin in pixels (two wide), in an area `factor` times as large.
     std::unique_ptr<VirtualDisplay> display = desktopFor(GetParam());
-    Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, unscaled(GetParam().scaling));
-    Shown onScaled = shownBy(*display, "raw-gl-node", isGridGreen, scaled(GetParam().scaling));
+    // The grid's lines cover 2 % of the area unscaled, and a share that
+    // falls with the factor once they keep their thickness.
+    Shown plain = shownBy(*display, "raw-gl-node", isGridGreen, unscaled(GetParam().scaling), 0.004);
+    Shown onScaled = shownBy(*display, "raw-gl-node", isGridGreen, scaled(GetParam().scaling), 0.004);
     plain.gl.save(testOutputDir() + "/unscaled.png");
     onScaled.gl.save(testOutputDir() + "/scaled.png");
     EXPECT_NEAR(onScaled.gl.width(), plain.gl.width() * GetParam().scaling.factor, 2);

@@ -3,10 +3,11 @@
 // by puppeteer-core. It fails where
 //   - a windowed program's page lacks its one "Try it live" control, or a
 //     console program's page has one;
-//   - a still lesson's live canvas does not match its reviewed start.png by
-//     the reference rule (a pixel differs when a channel differs by more
-//     than 16; more than 100 such pixels, or another size, differ) within
-//     3 s of the press;
+//   - a still lesson's live canvas does not come to match its reviewed
+//     start.png by the reference rule (a pixel differs when a channel
+//     differs by more than 16; more than 100 such pixels, or another size,
+//     differ); how soon it does is measured by tests/bench/live-stream.mjs,
+//     and the check waits for it as long as `showing` below;
 //   - a drag in inspect-shape does not turn the cone; a click on
 //     key-scaling's sphere and three Up presses do not grow it; a press in
 //     pond-duck does not start the duck;
@@ -49,6 +50,11 @@ const puppeteer = require('puppeteer-core');
 const faults = [];
 const fault = (where, what) => { faults.push(`${where}: ${what}`); console.error(`FAULT ${where}: ${what}`); };
 const step = text => console.log(`-- ${text}`);
+// How long a lesson may take to show its first picture before the check
+// calls it a fault: a bound for a session that hangs, not a speed. On a
+// loaded machine (two cores running eight tests each) a lesson took longer
+// than 3 s; the time a learner waits is the benchmark's figure.
+const showing = 20000;
 
 const programs = live.programs(args.build);
 const windowed = programs.filter(p => p.component !== 'console');
@@ -139,10 +145,9 @@ step(`${still.length} still lessons against their references`);
     try {
       await live.openLive(tab, address, name);
       const reference = live.referencePng(args.source, name, 'start');
-      const pressed = Date.now();
       await live.tryIt(tab);
-      const seen = await live.waitForMatch(tab, reference, 3000 - (Date.now() - pressed));
-      if (!seen.matches) fault(`${name} live`, `the canvas did not match start.png (or an alternate) within 3 s: ${seen.why}`);
+      const seen = await live.waitForMatch(tab, reference, showing);
+      if (!seen.matches) fault(`${name} live`, `the canvas did not match start.png (or an alternate) within ${showing / 1000} s: ${seen.why}`);
       await live.stop(tab);
     } catch (error) {
       fault(`${name} live`, error.message);
@@ -196,7 +201,7 @@ step('input');
   await live.openLive(tab, address, 'inspect-shape');
   await live.tryIt(tab);
   const start = live.referencePng(args.source, 'inspect-shape', 'start');
-  if (!(await live.waitForMatch(tab, start, 10000)).matches) fault('inspect-shape', 'never showed its start');
+  if (!(await live.waitForMatch(tab, start, showing)).matches) fault('inspect-shape', 'never showed its start');
   await live.drag(tab, [250, 180], [330, 120]);
   const turned = await live.waitFor(tab, async () => (await live.compare(tab, start)).differing > 5000, 5000);
   if (!turned) fault('inspect-shape', `a drag did not turn the cone: ${(await live.compare(tab, start)).why}`);
@@ -207,7 +212,7 @@ step('input');
   await live.openLive(tab, address, 'key-scaling');
   await live.tryIt(tab);
   const start = live.referencePng(args.source, 'key-scaling', 'start');
-  if (!(await live.waitForMatch(tab, start, 10000)).matches) fault('key-scaling', 'never showed its start');
+  if (!(await live.waitForMatch(tab, start, showing)).matches) fault('key-scaling', 'never showed its start');
   const blue = () => live.count(tab, (r, g, b) => b > 120 && r < 60 && g < 60);
   const before = await blue();
   await live.click(tab, 293, 107);
@@ -222,8 +227,11 @@ step('input');
   const tab = await browser.newPage();
   await live.openLive(tab, address, 'pond-duck');
   await live.tryIt(tab);
-  await tab.waitForFunction(() => document.querySelector('div.live-screen')?.dataset.connected === 'yes');
-  await new Promise(r => setTimeout(r, 1500));
+  // Its first picture drawn: the pond, the duck near where its reference
+  // has it (see startsOffItsReference above), not yet the whole rule.
+  const reference = live.referencePng(args.source, 'pond-duck', 'start');
+  const drawn = await live.waitFor(tab, async () => (await live.compare(tab, reference)).differing < 3000, showing);
+  if (!drawn) fault('pond-duck', `never showed its pond and duck: ${(await live.compare(tab, reference)).why}`);
   const start = await live.snapshot(tab, 'pond-duck/first');
   await new Promise(r => setTimeout(r, 1000));
   if (!(await live.compare(tab, start)).matches) fault('pond-duck', 'the duck moved before any press');

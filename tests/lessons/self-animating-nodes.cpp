@@ -201,9 +201,9 @@ TEST(NeonSign, EatAtIsAlwaysLit_ZorvasBlinksTwiceASecond_AndTheFrameOnceInTwo)
 {
     // A copy of a blinker, as a scene dump holds it, restarts its own
     // counter when it is read: whether a part is lit is told by the
-    // pictures, with the time each was taken.
+    // pictures, each drawn at its moment of the held clock.
     VirtualDisplay display;
-    Program program(display, "neon-sign");
+    Program program(display, "neon-sign", {.holdClock = true});
     Window window = program.window("Neon");
 
     // The colours of the three parts: pink, blue and yellow tubes.
@@ -211,19 +211,17 @@ TEST(NeonSign, EatAtIsAlwaysLit_ZorvasBlinksTwiceASecond_AndTheFrameOnceInTwo)
     ColourTest blue = [](Rgb c) { return c.b > 150 && c.r < 0.7 * c.b && c.g > 0.5 * c.b; };
     ColourTest yellow = [](Rgb c) { return c.r > 150 && c.g > 0.55 * c.r && c.b < 0.7 * c.g; };
 
-    // Five seconds of pictures, and at least sixty: ten cycles of the fast
-    // blinker, two and a half of the slow one. The GL area is found once,
-    // so that each picture is quick to take and its time is exact.
+    // Five seconds in steps of a twentieth, each halfway between two flips
+    // of the fast blinker's: ten cycles of it, two and a half of the slow
+    // one.
     Rect gl = window.glArea();
     window.waitForPicture([&](const Picture &p) { return p.fraction(pink) > 0.002; });
     std::vector<std::pair<double, bool>> zorvas, frame;
     std::optional<Rect> frameBounds;
-    auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < Seconds(5) || zorvas.size() < 60) {
-        ASSERT_LT(std::chrono::steady_clock::now() - start, Seconds(60)) << "pictures come too slowly to tell";
-        auto before = std::chrono::steady_clock::now();
-        Picture p = window.shot().crop(gl);
-        double at = (Seconds(before - start) + Seconds(std::chrono::steady_clock::now() - before) / 2).count();
+    for (int step = 0; step < 100; ++step) {
+        double at = 0.025 + step * 0.05;
+        program.drawAt(Seconds(at));
+        Picture p = window.glShot();
         EXPECT_GT(p.fraction(pink), 0.002) << "EAT AT is not lit at " << at << " s";
         zorvas.push_back({at, p.fraction(blue) > 0.002});
         bool framed = p.fraction(yellow) > 0.002;
@@ -234,12 +232,9 @@ TEST(NeonSign, EatAtIsAlwaysLit_ZorvasBlinksTwiceASecond_AndTheFrameOnceInTwo)
         }
     }
 
-    // Pictures taken about a flip may fall on either side of it: the
-    // toolkit's clock ticks twelve times a second, the picture follows the
-    // next redraw, and a busy machine delays both. A wrong speed misfits
-    // about half the pictures.
-    EXPECT_LT(misfit(zorvas, 2.0), 0.25) << "Zorvas does not blink at 2 cycles a second";
-    EXPECT_LT(misfit(frame, 0.5), 0.15) << "the frame does not blink at 0.5 cycles a second";
+    // Every picture fits the right speed; a wrong one misfits about half.
+    EXPECT_EQ(misfit(zorvas, 2.0), 0) << "Zorvas does not blink at 2 cycles a second";
+    EXPECT_EQ(misfit(frame, 0.5), 0) << "the frame does not blink at 0.5 cycles a second";
     EXPECT_GT(misfit(zorvas, 1.0), 0.35) << "the pictures cannot tell 2 cycles a second from 1";
     EXPECT_GT(misfit(frame, 1.0), 0.35) << "the pictures cannot tell 0.5 cycles a second from 1";
 

@@ -430,6 +430,10 @@ public:
     // The same with several buttons held together (pressed in the order
     // given, released the other way round).
     void drag(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps = 20) const;
+    // The same drag, moving on only once the program has taken its press
+    // (with the inspector): for a press that changes what the drag's motion
+    // reaches, as interactive buffering's does.
+    void dragOncePressed(int fromX, int fromY, int toX, int toY, int button = 1, int steps = 20) const;
     void keyDown(const std::string &keysym) const;  // an X keysym name: "p", "Up", "Escape"
     void keyUp(const std::string &keysym) const;
     void key(const std::string &keysym) const { keyDown(keysym); keyUp(keysym); }
@@ -447,6 +451,8 @@ public:
     void close() const;
     Program &program() const { return program_; }
 private:
+    void dragWith(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps,
+                  bool oncePressed) const;
     const VirtualDisplay &display_;
     Program &program_;
     unsigned long id_;

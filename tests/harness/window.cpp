@@ -191,8 +191,20 @@ void Window::drag(int fromX, int fromY, int toX, int toY, int button, int steps)
 
 void Window::drag(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps) const
 {
+    dragWith(fromX, fromY, toX, toY, buttons, steps, false);
+}
+
+void Window::dragOncePressed(int fromX, int fromY, int toX, int toY, int button, int steps) const
+{
+    dragWith(fromX, fromY, toX, toY, std::vector<int>{button}, steps, true);
+}
+
+void Window::dragWith(int fromX, int fromY, int toX, int toY, const std::vector<int> &buttons, int steps,
+                      bool oncePressed) const
+{
     moveTo(fromX, fromY);
     for (int button : buttons) press(button);
+    if (oncePressed) program_.waitUntilInputTaken();
     for (int i = 1; i <= steps; ++i) {
         moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
         pause(Seconds(0.02));

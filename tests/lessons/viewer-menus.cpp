@@ -45,20 +45,11 @@ void dragAcross(const Window &window)
 // two cores busy with 15 other tests, Qt 6 with SoQt 1.6.3, the drag sent
 // at once turned the cone a little differently (1196 pixels beyond the
 // reference rule, in every such run), and with this wait it did not.
-void dragAcrossOncePressed(Program &program, const Window &window)
+void dragAcrossOncePressed(const Window &window)
 {
     Rect gl = window.glArea();
-    int w = gl.width, h = gl.height, steps = 20;
-    int fromX = w / 2 - w / 6, fromY = h / 2, toX = w / 2 + w / 6, toY = h / 2 - h / 8;
-    window.moveTo(fromX, fromY);
-    window.press();
-    program.waitUntilInputTaken();
-    for (int i = 1; i <= steps; ++i) {
-        window.moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // held still: no flick
-    window.release();
+    int w = gl.width, h = gl.height;
+    window.dragOncePressed(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
 }
 
 // The picture changes within a few seconds of `before`, by more than the
@@ -158,7 +149,7 @@ TEST(ViewerMenus, InspectShapeShowsEveryDragWithEachRenderBuffer)
         EXPECT_EQ(program.info()["buffering"], kinds[kind]);
 
         Picture before = window.waitForStillPicture();
-        dragAcrossOncePressed(program, window);
+        dragAcrossOncePressed(window);
         EXPECT_TRUE(turnsFrom(window, before)) << "the first drag did not show";
         expectReference(window, "dragged-right-and-up");
 

@@ -59,7 +59,14 @@ export function rawStatus(port, request) {
   });
 }
 
-const startTime = pid => { try { return fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[19]; } catch { return null; } };
+// The fields of a process's stat after its name (its state first), or null
+// once it is gone. The name is in parentheses and may hold anything.
+const statFields = pid => {
+  let stat;
+  try { stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8'); } catch { return null; }
+  return stat.slice(stat.lastIndexOf(') ') + 2).split(' ');
+};
+const startTime = pid => statFields(pid)?.[19] ?? null;
 
 // The processes working in a session folder of the server: its X servers,
 // window managers and programs.
@@ -76,7 +83,12 @@ export function sessionProcesses(server) {
   return found;
 }
 
-export const alive = p => startTime(p.pid) === p.started && !/ Z /.test(fs.readFileSync(`/proc/${p.pid}/stat`, 'utf8'));
+// Alive: the same process (its start time the same), not a zombie. Its
+// stat is read once, since the process may end between two reads.
+export const alive = p => {
+  const fields = statFields(p.pid);
+  return fields !== null && fields[19] === p.started && fields[0] !== 'Z';
+};
 
 // The folders of the server's sessions (beside them, the file saying when
 // the server started).
@@ -117,7 +129,9 @@ export function staleXFiles(displays, from, to) {
 export function listening(server) {
   const inodes = new Set();
   for (const pid of [server.process.pid, ...sessionProcesses(server).map(p => p.pid)]) {
-    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+    let fds;
+    try { fds = fs.readdirSync(`/proc/${pid}/fd`); } catch { continue; } // ended since: no sockets
+    for (const fd of fds) {
       try {
         const link = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
         const inode = link.match(/^socket:\[(\d+)\]$/);

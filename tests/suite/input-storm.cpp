@@ -101,12 +101,14 @@ public:
 
     bool menuOpen() { return display_.menuOpen(); }
 
-    // Closes the menus the storm left open, one Escape for each level.
+    // Closes the menus the storm left open, one Escape for each level. Only
+    // once the program has taken the whole storm: a menu that a last click
+    // opens may show only after the click, on a busy machine.
     bool closeMenus()
     {
         for (int level = 0; level < 8 && menuOpen(); ++level) {
             key("Escape");
-            waitUntil([&] { return !menuOpen(); }, Seconds(2));
+            waitUntil([&] { return !menuOpen(); }, Seconds(5));
         }
         return !menuOpen();
     }
@@ -355,8 +357,7 @@ bool headlightOn(Program &program)
 }
 
 // From a single pixel up, with the letters at that size first; then the
-// storm proper. The program must live through it, and no menu it opened
-// may be left open, to take the keys and presses that follow.
+// storm proper. The program must live through it.
 void rainOn(Program &program, Storm &storm)
 {
     storm.resize(1, 1);
@@ -366,7 +367,6 @@ void rainOn(Program &program, Storm &storm)
     for (int i = 0; i < 60 && program.running(); ++i) storm.act();
     ASSERT_TRUE(program.running()) << "the storm ended the program with status " << program.wait()
                                    << "; stderr: " << program.err();
-    ASSERT_TRUE(storm.closeMenus()) << "a menu the storm opened does not close";
 }
 
 // Larger than any size of the storm. The program takes its events in
@@ -441,6 +441,9 @@ TEST_P(InputStorm, LeavesTheProgramDrawingAndDoingItsJob)
     Storm storm(display, window, seed);
     ASSERT_NO_FATAL_FAILURE(rainOn(program, storm));
     ASSERT_NO_FATAL_FAILURE(waitUntilTheStormIsTaken(storm, window));
+    // No menu the storm opened may be left open, to take the keys and
+    // presses that follow.
+    ASSERT_TRUE(storm.closeMenus()) << "a menu the storm opened does not close";
     expectItStillDraws(program, window, headlight);
     if (job != jobs().end() && job->second.check) {
         window.focus();

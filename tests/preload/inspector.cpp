@@ -104,14 +104,18 @@
 #include <Inventor/nodes/SoSelection.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <xcb/xcb.h>
 #include <dlfcn.h>
 // Xlib's event-type macros would hide Qt's event types of the same names.
 #undef KeyPress
@@ -288,10 +292,38 @@ void drawNow(SoQtRenderArea *area)
 // (spontaneous) and reaches a window (the window hands it on to its widget
 // at once, and the toolkit takes it from there): one event for each press,
 // release or key a user gives.
-class InputCounter : public QObject {
+//
+// But a key the X server gave to a window that has closed since, such as
+// the release of the Return that chose from a menu, while the menu still
+// held the keyboard: Qt reads it and hands it to no window. On two busy
+// cores it was the one event of a menu choice never counted (Qt 6.8 with
+// SoQt 1.6.3; the menu tests of tests/lessons/viewer-menus.cpp failed
+// with "took 25 of the 26"). Such a key is counted as Qt reads it, and
+// passed over if Qt hands it on after all.
+class InputCounter : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
     long taken = 0;
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+#else
+    bool nativeEventFilter(const QByteArray &type, void *message, long *) override
+#endif
+    {
+        if (type != "xcb_generic_event_t") return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        int kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        for (QWindow *window : QGuiApplication::allWindows())
+            if (window->handle() && window->winId() == key->event && window->isVisible()) return false;
+        ++taken;
+        countedUnseen_.push_back({kind == XCB_KEY_PRESS, key->detail, key->time});
+        if (countedUnseen_.size() > 16) countedUnseen_.erase(countedUnseen_.begin());
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
@@ -302,14 +334,29 @@ protected:
             ++taken;
             break;
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (!static_cast<QKeyEvent *>(event)->isAutoRepeat()) ++taken;
+        case QEvent::KeyRelease: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            Key seen{event->type() == QEvent::KeyPress, key->nativeScanCode(), quint32(key->timestamp())};
+            auto counted = std::find(countedUnseen_.begin(), countedUnseen_.end(), seen);
+            if (counted != countedUnseen_.end())
+                countedUnseen_.erase(counted);
+            else if (!key->isAutoRepeat())
+                ++taken;
             break;
+        }
         default:
             break;
         }
         return false;
     }
+
+private:
+    struct Key {
+        bool press;
+        quint32 code, time;
+        bool operator==(const Key &) const = default;
+    };
+    std::vector<Key> countedUnseen_;  // counted as read, not yet handed on
 };
 InputCounter *inputCounter = nullptr;
 
@@ -529,6 +576,7 @@ void SoQt::mainLoop(void)
     if (dir && *dir) {
         inputCounter = new InputCounter(QApplication::instance());
         QApplication::instance()->installEventFilter(inputCounter);
+        QApplication::instance()->installNativeEventFilter(inputCounter);
         QTimer *poll = new QTimer(QApplication::instance());
         std::string where = dir;
         QObject::connect(poll, &QTimer::timeout, [where] { answer(where); });

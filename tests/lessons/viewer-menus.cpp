@@ -33,23 +33,21 @@ const std::map<std::string, std::string> freedMemoryPoisoned = {
 
 // The drag of the viewer tests: a sixth of the area to the right and an
 // eighth up, from left of the middle.
-void dragAcross(const Window &window)
+//
+// With `oncePressed` it moves on only once the program has taken its
+// press. With interactive buffering the press brings the other OpenGL
+// area forward; on two cores busy with 15 other tests, Qt 6 with SoQt
+// 1.6.3, the drag sent at once turned the cone a little differently (1196
+// pixels beyond the reference rule, in every such run), and with this wait
+// it did not.
+void dragAcross(const Window &window, bool oncePressed = false)
 {
     Rect gl = window.glArea();
     int w = gl.width, h = gl.height;
-    window.drag(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
-}
-
-// The same drag, moving on only once the program has taken its press. With
-// interactive buffering the press brings the other OpenGL area forward; on
-// two cores busy with 15 other tests, Qt 6 with SoQt 1.6.3, the drag sent
-// at once turned the cone a little differently (1196 pixels beyond the
-// reference rule, in every such run), and with this wait it did not.
-void dragAcrossOncePressed(const Window &window)
-{
-    Rect gl = window.glArea();
-    int w = gl.width, h = gl.height;
-    window.dragOncePressed(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
+    if (oncePressed)
+        window.dragOncePressed(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
+    else
+        window.drag(w / 2 - w / 6, h / 2, w / 2 + w / 6, h / 2 - h / 8);
 }
 
 // The picture changes within a few seconds of `before`, by more than the
@@ -149,7 +147,7 @@ TEST(ViewerMenus, InspectShapeShowsEveryDragWithEachRenderBuffer)
         EXPECT_EQ(program.info()["buffering"], kinds[kind]);
 
         Picture before = window.waitForStillPicture();
-        dragAcrossOncePressed(window);
+        dragAcross(window, /*oncePressed=*/true);
         EXPECT_TRUE(turnsFrom(window, before)) << "the first drag did not show";
         expectReference(window, "dragged-right-and-up");
 
